@@ -1,0 +1,701 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/ObjectTemplate.h"
+#include "platform/prefs/PreferenceStore.h"
+
+namespace tv {
+
+namespace {
+constexpr double kMaxFrameDelta = 0.1;
+constexpr double kMinStepLength = 0.0001;
+// Absorbs rounding in the accumulated clocks, so 3 frames of 1/150 s make one 0.02 s step.
+constexpr double kClockEpsilon = 1e-9;
+
+double ClampStep(double s) { return std::isfinite(s) ? std::max(s, kMinStepLength) : 0.02; }
+
+template <class T> void EraseNulls(std::vector<T*>& v) {
+    v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+}
+} // namespace
+
+Engine::Engine(EngineConfig config)
+    : random_(config.seed), effectsRandom_(config.seed ^ 0x9E3779B97F4A7C15ull) {
+    time_.fixedDeltaTime = ClampStep(config.fixedDeltaTime);
+}
+
+Engine::~Engine() {
+    // Components may look at each other while being torn down; destroy them all first
+    // (OnDisable, OnDestroy) and only then free the memory.
+    std::vector<GameObject*> roots = rootObjects();
+    for (const auto& go : objects_) go->persistent_ = false;
+    DestroyNow(roots);
+    for (auto& run : runs_)
+        if (run->handle) run->handle.destroy();
+    runs_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Engine::NewObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& go = *objects_.back();
+    go.RegisterIn(registry_);
+    if (parent) {
+        go.transform_.parent_ = parent;
+        parent->children_.push_back(&go.transform_);
+        go.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+    }
+    return go;
+}
+
+GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
+    GameObject& go = NewObject(std::move(name), parent);
+    NoteTransformWrite();
+    return go;
+}
+
+void Engine::Destroy(GameObject& object, double delaySeconds) {
+    if (object.destroyRequested_) return;
+    if (delaySeconds > 0.0) {
+        delayedDestroys_.push_back({Ref<GameObject>(&object), time_.time + delaySeconds});
+        return;
+    }
+    object.destroyRequested_ = true;
+    destroyQueue_.push_back(&object);
+    if (!inFrame_) ProcessDestroys();
+}
+
+void Engine::Destroy(Component& component) {
+    if (component.destroyed_) return;
+    componentDestroyQueue_.push_back(&component);
+    if (!inFrame_) ProcessDestroys();
+}
+
+void Engine::DestroyImmediate(GameObject& object) {
+    if (object.destroyRequested_ && std::find(destroyQueue_.begin(), destroyQueue_.end(), &object) == destroyQueue_.end())
+        return;
+    object.destroyRequested_ = true;
+    DestroyNow({&object});
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    Transform& root = object.transform().root();
+    root.gameObject().persistent_ = true;
+}
+
+void Engine::CollectTree(GameObject& go, std::vector<GameObject*>& out) {
+    out.push_back(&go);
+    for (Transform* c : go.transform().children()) CollectTree(c->gameObject(), out);
+}
+
+void Engine::DestroyNow(std::vector<GameObject*> roots) {
+    std::vector<GameObject*> all;
+    for (GameObject* r : roots) {
+        if (std::find(all.begin(), all.end(), r) != all.end()) continue;
+        CollectTree(*r, all);
+    }
+    if (all.empty()) return;
+    // Callbacks first, while every object is still reachable.
+    for (GameObject* go : all) {
+        go->destroyRequested_ = true;
+        for (auto& c : go->components_) {
+            if (c->destroyed_) continue;
+            StopSequences(*c, {}, true);
+            CancelInvokes(*c, {});
+            if (c->enabledState_) {
+                c->enabledState_ = false;
+                Guard(c->GetType().name() + ".OnDisable", [&] { c->OnDisable(); });
+            }
+        }
+    }
+    for (GameObject* go : all) {
+        for (auto& c : go->components_) {
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            if (c->awoken_) Guard(c->GetType().name() + ".OnDestroy", [&] { c->OnDestroy(); });
+            UnregisterCamera(*c);
+        }
+    }
+    // Unhook from lists, then free.
+    auto dead = [](Component* c) { return c && c->destroyed_; };
+    for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &pendingStart_})
+        std::replace_if(list->begin(), list->end(), dead, nullptr);
+    EraseNulls(fixedUpdates_);
+    EraseNulls(updates_);
+    EraseNulls(lateUpdates_);
+    EraseNulls(pendingStart_);
+    for (GameObject* go : all) {
+        Transform& t = go->transform_;
+        if (t.parent_ && !t.parent_->gameObject().destroyRequested_) t.DetachFromParent();
+    }
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    auto keep = std::stable_partition(objects_.begin(), objects_.end(),
+                                      [](const auto& go) { return !go->destroyRequested_; });
+    for (auto it = keep; it != objects_.end(); ++it) doomed.push_back(std::move(*it));
+    objects_.erase(keep, objects_.end());
+    // Objects queued for destruction but not part of this batch stay queued.
+    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
+                                       [&](GameObject* g) {
+                                           return std::find(all.begin(), all.end(), g) != all.end();
+                                       }),
+                        destroyQueue_.end());
+    componentDestroyQueue_.erase(
+        std::remove_if(componentDestroyQueue_.begin(), componentDestroyQueue_.end(),
+                       [](Component* c) { return c->destroyed_; }),
+        componentDestroyQueue_.end());
+    CompactRuns();
+    NoteTransformWrite();
+    doomed.clear();
+}
+
+void Engine::ProcessDestroys() {
+    // Timed destroys that are due join this frame's batch.
+    for (auto& d : delayedDestroys_) {
+        if (GameObject* go = d.object.get(); go && d.due <= time_.time + kClockEpsilon) {
+            if (!go->destroyRequested_) {
+                go->destroyRequested_ = true;
+                destroyQueue_.push_back(go);
+            }
+            d.object.reset();
+        }
+    }
+    delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
+                                          [](const DelayedDestroy& d) { return !d.object; }),
+                           delayedDestroys_.end());
+
+    while (!componentDestroyQueue_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(componentDestroyQueue_);
+        for (Component* c : batch) {
+            if (c->destroyed_) continue;
+            StopSequences(*c, {}, true);
+            CancelInvokes(*c, {});
+            if (c->enabledState_) {
+                c->enabledState_ = false;
+                Guard(c->GetType().name() + ".OnDisable", [&] { c->OnDisable(); });
+            }
+            c->destroyed_ = true;
+            Guard(c->GetType().name() + ".OnDestroy", [&] { c->OnDestroy(); });
+            UnregisterCamera(*c);
+        }
+        auto dead = [](Component* c) { return c && c->destroyed_; };
+        for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &pendingStart_}) {
+            std::replace_if(list->begin(), list->end(), dead, nullptr);
+            EraseNulls(*list);
+        }
+        for (Component* c : batch) {
+            auto& comps = c->gameObject_->components_;
+            comps.erase(std::remove_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == c; }),
+                        comps.end());
+        }
+        CompactRuns();
+    }
+    if (!destroyQueue_.empty()) {
+        std::vector<GameObject*> roots;
+        roots.swap(destroyQueue_);
+        DestroyNow(roots);
+    }
+}
+
+std::vector<GameObject*> Engine::rootObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& go : objects_)
+        if (!go->transform_.parent_) out.push_back(go.get());
+    return out;
+}
+
+GameObject* Engine::Find(std::string_view nameOrPath) const {
+    std::size_t slash = nameOrPath.find('/');
+    if (slash != std::string_view::npos) {
+        std::string_view rootName = nameOrPath.substr(0, slash);
+        std::string_view rest = nameOrPath.substr(slash + 1);
+        for (const auto& go : objects_) {
+            if (go->transform_.parent_ || go->name != rootName || go->destroyRequested_) continue;
+            if (Transform* t = go->transform_.Find(rest); t && t->gameObject().activeInHierarchy())
+                return &t->gameObject();
+        }
+        return nullptr;
+    }
+    for (const auto& go : objects_)
+        if (go->name == nameOrPath && go->activeInHierarchy() && !go->destroyRequested_) return go.get();
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (const auto& go : objects_)
+        if (go->tag_ == tag && go->activeInHierarchy() && !go->destroyRequested_) return go.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& go : objects_)
+        if (go->tag_ == tag && go->activeInHierarchy() && !go->destroyRequested_) out.push_back(go.get());
+    return out;
+}
+
+GameObject& Engine::Instantiate(const ObjectTemplate& source, const Vector3& position,
+                                const Quaternion& rotation, Transform* parent) {
+    return source.Build(*this, position, rotation, parent);
+}
+
+GameObject& Engine::Instantiate(GameObject& original, const Vector3& position, const Quaternion& rotation,
+                                Transform* parent) {
+    ObjectTemplate t = ObjectTemplate::Capture(original);
+    return t.Build(*this, position, rotation, parent);
+}
+
+// ---------------------------------------------------------------- components
+
+void Engine::RegisterComponent(Component& c) {
+    unsigned points = c.GetType().callPoints();
+    c.callPoints_ = points;
+    if (points & kCallFixedUpdate) fixedUpdates_.push_back(&c);
+    if (points & kCallUpdate) updates_.push_back(&c);
+    if (points & kCallLateUpdate) lateUpdates_.push_back(&c);
+    pendingStart_.push_back(&c);
+}
+
+void Engine::ReportError(std::string_view place, const std::exception& e) {
+    std::string key = std::string(place) + "|" + e.what();
+    if (!reportedErrors_.insert(key).second) return;
+    if (dynamic_cast<const MissingReference*>(&e)) {
+        Log::error("MissingReference in " + std::string(place) + ": " + e.what());
+    } else {
+        Log::error("error in " + std::string(place) + ": " + e.what());
+    }
+}
+
+void Engine::RunStarts() {
+    // A Start may create components; they join the list and start in this same pass.
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        pendingStart_[i] = nullptr;
+        Guard(c->GetType().name() + ".Start", [&] { c->Start(); });
+    }
+    EraseNulls(pendingStart_);
+}
+
+void Engine::CallPhase(std::vector<Component*>& list, void (Component::*fn)(), const char* phase) {
+    // Components created during the phase are not called until their Start has run.
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_ || c->destroyed_) continue;
+        try {
+            (c->*fn)();
+        } catch (const std::exception& e) {
+            ReportError(c->GetType().name() + "." + phase, e);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Engine::SetTimeScale(double scale) {
+    if (!std::isfinite(scale) || scale < 0.0) {
+        Log::error("Time.timeScale: " + std::to_string(scale) + " is not a time scale >= 0; kept " +
+                   std::to_string(time_.timeScale));
+        return;
+    }
+    time_.timeScale = scale;
+}
+
+void Engine::SetFixedDeltaTime(double stepLength) {
+    if (!std::isfinite(stepLength) || stepLength <= 0.0) {
+        Log::error("Time.fixedDeltaTime: " + std::to_string(stepLength) + " is not a step length > 0; kept " +
+                   std::to_string(time_.fixedDeltaTime));
+        return;
+    }
+    time_.fixedDeltaTime = stepLength;
+}
+
+void Engine::FixedStep(double stepLength) {
+    time_.inFixedStep = true;
+    time_.time = time_.fixedTime;
+    time_.timeSinceLevelLoad = time_.fixedTime;
+    time_.deltaTime = stepLength;
+    RunStarts();
+    for (auto& m : modules_) m->BeginFixedStep(*this);
+    CallPhase(fixedUpdates_, &Component::FixedUpdate, "FixedUpdate");
+    for (auto& m : modules_) m->SimulatePhysics(*this, stepLength);
+    for (auto& m : modules_) m->DispatchPhysicsEvents(*this);
+    ResumeSequences(SequenceWait::PhysicsStep);
+    time_.fixedTime += stepLength;
+    ++time_.fixedStepCount;
+    time_.inFixedStep = false;
+}
+
+void Engine::RunFrame(double realDeltaTime) {
+    double dt = std::isfinite(realDeltaTime) ? std::clamp(realDeltaTime, 0.0, kMaxFrameDelta) : 0.0;
+    inFrame_ = true;
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.realtimeSinceStartup += dt;
+    const double scaled = dt * time_.timeScale;
+    frameClock_ += scaled;
+
+    // 1. input
+    for (auto& m : modules_) m->ReadInput(*this);
+
+    // 2. fixed steps; the step length is latched per step and re-read after it
+    accumulator_ += scaled;
+    double step = ClampStep(time_.fixedDeltaTime);
+    while (accumulator_ + kClockEpsilon >= step) {
+        const double latched = step;
+        FixedStep(latched);
+        accumulator_ -= latched;
+        step = ClampStep(time_.fixedDeltaTime);
+    }
+    if (accumulator_ < 0.0) accumulator_ = 0.0;
+    time_.time = frameClock_;
+    time_.timeSinceLevelLoad = frameClock_;
+    time_.deltaTime = scaled;
+    time_.fixedInterpolation = std::clamp(accumulator_ / step, 0.0, 1.0);
+
+    // 3. Update, then frame and timed sequences, then delayed calls
+    for (auto& m : modules_) m->BeginFrameUpdate(*this);
+    RunStarts();
+    CallPhase(updates_, &Component::Update, "Update");
+    ResumeSequences(SequenceWait::Frame);
+    RunInvokes();
+
+    // 4. LateUpdate
+    CallPhase(lateUpdates_, &Component::LateUpdate, "LateUpdate");
+
+    // 5. cameras
+    for (std::size_t i = 0; i < cameras_.size(); ++i) {
+        Component* cam = cameras_[i];
+        if (!cam || !cam->isActiveAndEnabled()) continue;
+        for (auto& cb : beforeCameraRender_) Guard("before camera render", [&] { cb(*cam); });
+        for (auto& m : modules_) m->RenderCamera(*this, *cam);
+    }
+    EraseNulls(cameras_);
+    for (auto& m : modules_) m->EndRender(*this);
+
+    // 6. deferred destroys, then a requested scene load
+    ProcessDestroys();
+    inFrame_ = false;
+    ProcessSceneLoad();
+}
+
+void Engine::RunFor(double seconds, double frameTime) {
+    if (!(frameTime > 0.0)) return;
+    const auto frames = static_cast<std::int64_t>(std::llround(seconds / frameTime));
+    for (std::int64_t i = 0; i < frames; ++i) RunFrame(frameTime);
+}
+
+// ---------------------------------------------------------------- sequences
+
+void Engine::StartSequence(Component& owner, Sequence sequence, std::string_view name) {
+    if (!sequence.valid()) return;
+    if (owner.destroyed_ || !owner.gameObject_->activeInHierarchy()) {
+        Log::error("sequence '" + std::string(name) + "' of " + owner.GetType().name() + " on '" +
+                   owner.gameObject_->name + "' not started: the object is inactive");
+        return;
+    }
+    auto run = std::make_unique<SequenceRun>();
+    run->owner = &owner;
+    run->ownerRef = &owner;
+    run->name = std::string(name);
+    run->handle = sequence.release();
+    run->handle.promise().run = run.get();
+    run->id = nextRunId_++;
+    SequenceRun& r = *run;
+    runs_.push_back(std::move(run));
+    Resume(r);
+}
+
+void Engine::Resume(SequenceRun& run) {
+    if (run.finished || run.stopped || !run.handle) return;
+    SequenceRun* previous = currentRun_;
+    currentRun_ = &run;
+    run.running = true;
+    auto& promise = run.handle.promise();
+    promise.wait = SequenceWait::None;
+    run.handle.resume();
+    run.running = false;
+    currentRun_ = previous;
+
+    if (promise.error) {
+        std::exception_ptr err = std::exchange(promise.error, nullptr);
+        try {
+            std::rethrow_exception(err);
+        } catch (const std::exception& e) {
+            ReportError(run.owner->GetType().name() + " sequence " + (run.name.empty() ? "<unnamed>" : run.name), e);
+        } catch (...) {
+            Log::error("unknown error in a sequence of " + run.owner->GetType().name());
+        }
+        FinishRun(run);
+        return;
+    }
+    if (run.stopped || run.handle.done()) {
+        FinishRun(run);
+        return;
+    }
+    run.wait = promise.wait;
+    switch (run.wait) {
+    case SequenceWait::Seconds:
+        run.wakeTime = time_.time + promise.seconds;
+        break;
+    case SequenceWait::Frame:
+        run.frameAwaited = time_.frameCount;
+        break;
+    case SequenceWait::Child: {
+        auto child = std::make_unique<SequenceRun>();
+        child->owner = run.owner;
+        child->ownerRef = run.ownerRef;
+        child->handle = std::exchange(promise.child, {});
+        child->handle.promise().run = child.get();
+        child->parent = &run;
+        child->id = nextRunId_++;
+        SequenceRun& c = *child;
+        runs_.push_back(std::move(child));
+        Resume(c);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Engine::FinishRun(SequenceRun& run) {
+    if (run.finished) return;
+    run.finished = true;
+    if (run.handle && !run.running) {
+        run.handle.destroy();
+        run.handle = {};
+    }
+    // A parent that waited for this run continues at once.
+    for (auto& other : runs_) {
+        if (other.get() != &run && other->parent == &run) other->parent = nullptr;
+    }
+    if (run.parent) {
+        SequenceRun* parent = run.parent;
+        run.parent = nullptr;
+        if (!parent->finished && !parent->stopped && parent->wait == SequenceWait::Child && !parent->running) {
+            Resume(*parent);
+        }
+    }
+}
+
+void Engine::CompactRuns() {
+    if (currentRun_) return;  // never free a frame that is on the stack
+    runs_.erase(std::remove_if(runs_.begin(), runs_.end(),
+                               [](const auto& r) { return r->finished && !r->running; }),
+                runs_.end());
+}
+
+void Engine::ResumeSequences(SequenceWait which) {
+    // Runs started during this pass, or waiting again after resuming in it, wait for the
+    // next pass: only the runs present at the start are visited, each once. Runs are only
+    // appended while a pass is going on, so indices stay valid.
+    const std::size_t n = runs_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        SequenceRun& r = *runs_[i];
+        if (r.finished || r.stopped || r.running) continue;
+        bool ready;
+        if (which == SequenceWait::PhysicsStep) {
+            ready = r.wait == SequenceWait::PhysicsStep;
+        } else {
+            ready = (r.wait == SequenceWait::Frame && r.frameAwaited < time_.frameCount) ||
+                    (r.wait == SequenceWait::Seconds && r.wakeTime <= time_.time + kClockEpsilon);
+        }
+        if (!ready) continue;
+        if (r.ownerRef.get() && r.owner->gameObject_->activeInHierarchy()) Resume(r);
+        else FinishRun(r);
+    }
+    CompactRuns();
+}
+
+void Engine::StopSequences(Component& owner, std::string_view name, bool all) {
+    for (auto& r : runs_) {
+        if (r->owner != &owner || r->finished) continue;
+        if (!all && r->name != name) continue;
+        r->stopped = true;
+        if (!r->running) FinishRun(*r);
+    }
+}
+
+int Engine::CountSequences(const Component& owner, std::string_view name) const {
+    int n = 0;
+    for (const auto& r : runs_)
+        if (r->owner == &owner && !r->finished && !r->stopped && (name.empty() || r->name == name)) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Engine::ScheduleInvoke(Component& owner, std::string_view method, double delay, double repeat) {
+    const TypeInfo* declaring = nullptr;
+    const MethodInfo* m = owner.GetType().FindMethod(method, &declaring);
+    if (!m) {
+        Log::error("Invoke: " + owner.GetType().name() + " on '" + owner.gameObject_->name +
+                   "' has no operation named '" + std::string(method) + "'");
+        return;
+    }
+    if (repeat == 0.0) {
+        Log::error("InvokeRepeating: '" + std::string(method) + "' needs a repeat rate > 0");
+        return;
+    }
+    invokes_.push_back({Ref<Component>(&owner), m, declaring, time_.time + std::max(0.0, delay), repeat, false});
+}
+
+void Engine::CancelInvokes(Component& owner, std::string_view method) {
+    for (auto& e : invokes_) {
+        if (e.owner.get() != &owner) continue;
+        if (method.empty() || e.method->name == method) e.cancelled = true;
+    }
+}
+
+bool Engine::HasInvoke(const Component& owner, std::string_view method) const {
+    for (const auto& e : invokes_)
+        if (!e.cancelled && e.owner.get() == &owner && (method.empty() || e.method->name == method)) return true;
+    return false;
+}
+
+void Engine::RunInvokes() {
+    const std::size_t n = invokes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Index access: a call may schedule more entries and grow the vector.
+        for (int guard = 0; guard < 1000; ++guard) {
+            InvokeEntry& e = invokes_[i];
+            Component* c = e.owner.get();
+            if (e.cancelled || !c) {
+                e.cancelled = true;
+                break;
+            }
+            if (e.due > time_.time + kClockEpsilon) break;
+            if (!c->gameObject_->activeInHierarchy()) break;
+            const MethodInfo* m = e.method;
+            void* self = e.declaring->Cast(*c);
+            if (e.repeat > 0.0) invokes_[i].due += e.repeat;
+            else invokes_[i].cancelled = true;
+            Guard(c->GetType().name() + "." + m->name, [&] { m->call(self, {}); });
+            if (invokes_[i].cancelled) break;
+        }
+    }
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled; }),
+                   invokes_.end());
+}
+
+// ---------------------------------------------------------------- scenes
+
+bool Engine::RequestLoad(const SceneEntry* entry, std::string_view what, std::shared_ptr<AsyncLoad> async) {
+    if (!entry) {
+        Log::error("LoadScene: no scene " + std::string(what) + " in the scene registry");
+        return false;
+    }
+    pendingLoad_ = std::make_unique<PendingLoad>();
+    pendingLoad_->entry = entry;
+    pendingLoad_->async = std::move(async);
+    if (!inFrame_ && !pendingLoad_->async) ProcessSceneLoad();
+    return true;
+}
+
+bool Engine::LoadScene(int buildIndex) {
+    return RequestLoad(sceneRegistry_.Find(buildIndex), "with build index " + std::to_string(buildIndex), nullptr);
+}
+bool Engine::LoadScene(std::string_view nameOrPath) {
+    return RequestLoad(sceneRegistry_.Find(nameOrPath), "named '" + std::string(nameOrPath) + "'", nullptr);
+}
+std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncLoad>();
+    if (!RequestLoad(sceneRegistry_.Find(buildIndex), "with build index " + std::to_string(buildIndex), op))
+        return nullptr;
+    return op;
+}
+std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(std::string_view nameOrPath) {
+    auto op = std::make_shared<AsyncLoad>();
+    if (!RequestLoad(sceneRegistry_.Find(nameOrPath), "named '" + std::string(nameOrPath) + "'", op)) return nullptr;
+    return op;
+}
+
+void Engine::AddSceneLoadReset(std::function<void()> reset) { sceneLoadResets_.push_back(std::move(reset)); }
+void Engine::AddSceneLoadedListener(std::function<void(const ActiveScene&)> l) {
+    sceneLoadedListeners_.push_back(std::move(l));
+}
+
+void Engine::ProcessSceneLoad() {
+    if (!pendingLoad_) return;
+    if (auto& op = pendingLoad_->async) {
+        // Background loads report progress over a few frames before the switch.
+        ++pendingLoad_->framesWaited;
+        if (pendingLoad_->framesWaited < 2) {
+            op->progress = 0.5f;
+            return;
+        }
+        op->progress = 0.9f;
+        if (!op->allowSceneActivation) return;
+    }
+    std::unique_ptr<PendingLoad> load = std::move(pendingLoad_);
+    DoLoad(*load->entry);
+    if (load->async) {
+        load->async->progress = 1.f;
+        load->async->isDone = true;
+    }
+}
+
+void Engine::DoLoad(const SceneEntry& entry) {
+    for (auto& m : modules_) m->SceneUnloading(*this);
+    std::vector<GameObject*> doomed;
+    for (GameObject* r : rootObjects())
+        if (!r->persistent_) doomed.push_back(r);
+    DestroyNow(doomed);
+    delayedDestroys_.clear();
+    time_.time = time_.timeSinceLevelLoad = time_.fixedTime = 0.0;
+    frameClock_ = 0.0;
+    accumulator_ = 0.0;
+    for (auto& reset : sceneLoadResets_) reset();
+    activeScene_.buildIndex = entry.buildIndex;
+    activeScene_.name = entry.name;
+    activeScene_.path = entry.paths.empty() ? entry.name : entry.paths.front();
+    activeScene_.isLoaded = true;
+    Log::info("scene loaded: " + entry.name + " (build index " + std::to_string(entry.buildIndex) + ")");
+    bool wasInFrame = inFrame_;
+    inFrame_ = true;  // destroys requested while building wait for the end of the build
+    if (entry.build) {
+        try {
+            entry.build(*this);
+        } catch (const std::exception& e) {
+            Log::error("building scene " + entry.name + " failed: " + e.what());
+        }
+    }
+    inFrame_ = wasInFrame;
+    for (auto& m : modules_) m->SceneLoaded(*this);
+    for (auto& l : sceneLoadedListeners_) l(activeScene_);
+    if (!inFrame_) ProcessDestroys();
+}
+
+// ---------------------------------------------------------------- modules and settings
+
+void Engine::AddModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
+
+PreferenceStore& Engine::prefs() {
+    if (!prefs_) {
+        prefs_ = std::make_unique<PreferenceStore>();
+        prefs_->OpenInMemory();
+    }
+    return *prefs_;
+}
+
+void Engine::SetPreferences(std::unique_ptr<PreferenceStore> store) { prefs_ = std::move(store); }
+
+void Engine::RegisterCamera(Component& camera) {
+    if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) cameras_.push_back(&camera);
+}
+void Engine::UnregisterCamera(Component& camera) {
+    std::replace(cameras_.begin(), cameras_.end(), &camera, static_cast<Component*>(nullptr));
+}
+void Engine::AddBeforeCameraRender(std::function<void(Component&)> cb) {
+    beforeCameraRender_.push_back(std::move(cb));
+}
+
+} // namespace tv

@@ -1,0 +1,235 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/EngineModule.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/ObjectRegistry.h"
+#include "platform/core/Random.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneRegistry.h"
+#include "platform/core/SequenceRun.h"
+#include "platform/core/TimeState.h"
+
+namespace tv {
+
+class ObjectTemplate;
+class PreferenceStore;
+
+struct EngineConfig {
+    /// Seed of the simulation random stream (the effects stream is derived from it).
+    std::uint64_t seed = 1;
+    /// Initial physics step length, seconds (> 0).
+    double fixedDeltaTime = 0.02;
+};
+
+/// Owns every object of the running game and runs the frame loop:
+/// input, fixed steps (FixedUpdate, physics, callbacks, physics-step sequences), Update,
+/// frame and timed sequences, delayed calls, LateUpdate, camera notifications and
+/// rendering, deferred destroys, scene loads. Single-threaded.
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- objects ----
+    /// Creates an active object at the origin (under `parent` if given).
+    GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+    /// Destroys at the end of this frame (or after `delaySeconds` of scaled time), with
+    /// all its children.
+    void Destroy(GameObject& object, double delaySeconds = 0.0);
+    void Destroy(Component& component);
+    /// Destroys now, outside the frame loop (tools and tests; not from inside callbacks).
+    void DestroyImmediate(GameObject& object);
+    void DontDestroyOnLoad(GameObject& object);
+
+    /// Copies a template into the scene at the given pose; references inside the template
+    /// point into the copy, references outside it are kept.
+    GameObject& Instantiate(const ObjectTemplate& source, const Vector3& position,
+                            const Quaternion& rotation, Transform* parent = nullptr);
+    /// Copies a live object tree (a template made from it on the spot).
+    GameObject& Instantiate(GameObject& original, const Vector3& position, const Quaternion& rotation,
+                            Transform* parent = nullptr);
+
+    // ---- lookups (active objects only unless stated) ----
+    /// By name, or by a "/" path whose first element is a root object's name.
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T> Ref<T> FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& go : objects_) {
+            if (go->destroyRequested_ || (!includeInactive && !go->activeInHierarchy())) continue;
+            if (auto r = go->GetComponent<T>()) return r;
+        }
+        return nullptr;
+    }
+    template <class T> std::vector<Ref<T>> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<Ref<T>> out;
+        for (const auto& go : objects_) {
+            if (go->destroyRequested_ || (!includeInactive && !go->activeInHierarchy())) continue;
+            for (auto& r : go->GetComponents<T>()) out.push_back(r);
+        }
+        return out;
+    }
+    std::vector<GameObject*> rootObjects() const;
+    /// Every live object in creation order.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // ---- frame loop ----
+    /// Runs one frame of `realDeltaTime` seconds (capped at 0.1).
+    void RunFrame(double realDeltaTime);
+    /// Runs frames of `frameTime` until `seconds` of real time have passed.
+    void RunFor(double seconds, double frameTime = 1.0 / 60.0);
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    void SetTimeScale(double scale);
+    void SetFixedDeltaTime(double stepLength);
+
+    // ---- randomness: one stream for the simulation, one for looks and sounds ----
+    Random& random() { return random_; }
+    Random& effectsRandom() { return effectsRandom_; }
+
+    // ---- scenes ----
+    SceneRegistry& sceneRegistry() { return sceneRegistry_; }
+    const ActiveScene& activeScene() const { return activeScene_; }
+    /// Requests a single-mode load; it happens at the end of the current frame (or at once
+    /// when called outside a frame). Returns false (and logs) for an unknown scene.
+    bool LoadScene(int buildIndex);
+    bool LoadScene(std::string_view nameOrPath);
+    /// Loads over the next frames with progress; null (and a log line) for an unknown scene.
+    std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view nameOrPath);
+    /// Called before every scene load, after the old objects are gone: resets class-wide
+    /// state that must not outlive a scene.
+    void AddSceneLoadReset(std::function<void()> reset);
+    /// Called after a scene is built.
+    void AddSceneLoadedListener(std::function<void(const ActiveScene&)> listener);
+
+    // ---- modules, types, settings ----
+    void AddModule(std::unique_ptr<EngineModule> module);
+    template <class T> T* GetModule() const {
+        for (const auto& m : modules_)
+            if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        return nullptr;
+    }
+    TypeRegistry& types() { return types_; }
+    Layers& layers() { return layers_; }
+    PreferenceStore& prefs();
+    void SetPreferences(std::unique_ptr<PreferenceStore> store);
+
+    // ---- cameras ----
+    void RegisterCamera(Component& camera);
+    void UnregisterCamera(Component& camera);
+    const std::vector<Component*>& cameras() const { return cameras_; }
+    /// Subscribers run before each camera renders (also headless, where nothing is drawn).
+    void AddBeforeCameraRender(std::function<void(Component& camera)> callback);
+
+    /// Runs `fn`, catching a missing reference or other error, logging it once per place.
+    /// Returns false if it failed.
+    template <class F> bool Guard(std::string_view place, F&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            ReportError(place, e);
+        }
+        return false;
+    }
+    void ReportError(std::string_view place, const std::exception& e);
+
+    /// Counts transform writes, so the physics world knows when poses need pushing.
+    void NoteTransformWrite() { ++transformWrites_; }
+    std::uint64_t transformWrites() const { return transformWrites_; }
+    bool inFrame() const { return inFrame_; }
+
+    // ---- used by Component and GameObject ----
+    void RegisterComponent(Component& c);
+    void StartSequence(Component& owner, Sequence sequence, std::string_view name);
+    void StopSequences(Component& owner, std::string_view name, bool all);
+    int CountSequences(const Component& owner, std::string_view name) const;
+    void ScheduleInvoke(Component& owner, std::string_view method, double delay, double repeat);
+    void CancelInvokes(Component& owner, std::string_view method);
+    bool HasInvoke(const Component& owner, std::string_view method) const;
+
+private:
+    friend class GameObject;
+    friend class ObjectTemplate;
+    friend struct TreeBuilder;
+    struct InvokeEntry {
+        Ref<Component> owner;
+        const MethodInfo* method = nullptr;
+        const TypeInfo* declaring = nullptr;
+        double due = 0.0;
+        double repeat = -1.0;
+        bool cancelled = false;
+    };
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double due = 0.0;
+    };
+    struct PendingLoad {
+        const SceneEntry* entry = nullptr;
+        std::shared_ptr<AsyncLoad> async;
+        int framesWaited = 0;
+    };
+
+    GameObject& NewObject(std::string name, Transform* parent);
+    void RunStarts();
+    void CallPhase(std::vector<Component*>& list, void (Component::*fn)(), const char* phase);
+    void ResumeSequences(SequenceWait which);
+    void Resume(SequenceRun& run);
+    void FinishRun(SequenceRun& run);
+    void CompactRuns();
+    void RunInvokes();
+    void ProcessDestroys();
+    void DestroyNow(std::vector<GameObject*> roots);
+    void ProcessSceneLoad();
+    void DoLoad(const SceneEntry& entry);
+    void CollectTree(GameObject& go, std::vector<GameObject*>& out);
+    void FixedStep(double stepLength);
+    bool RequestLoad(const SceneEntry* entry, std::string_view what, std::shared_ptr<AsyncLoad> async);
+
+    ObjectRegistry registry_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_, pendingStart_;
+    std::vector<std::unique_ptr<SequenceRun>> runs_;
+    SequenceRun* currentRun_ = nullptr;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::vector<Component*> cameras_;
+    std::vector<std::function<void(Component&)>> beforeCameraRender_;
+    std::vector<std::function<void()>> sceneLoadResets_;
+    std::vector<std::function<void(const ActiveScene&)>> sceneLoadedListeners_;
+    std::unordered_set<std::string> reportedErrors_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    SceneRegistry sceneRegistry_;
+    ActiveScene activeScene_;
+    std::unique_ptr<PendingLoad> pendingLoad_;
+    TypeRegistry types_;
+    Layers layers_;
+    TimeState time_;
+    Random random_;
+    Random effectsRandom_;
+    double frameClock_ = 0.0;
+    double accumulator_ = 0.0;
+    std::uint64_t transformWrites_ = 0;
+    std::uint64_t nextRunId_ = 1;
+    bool inFrame_ = false;
+    bool listsDirty_ = false;
+};
+
+} // namespace tv

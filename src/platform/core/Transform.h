@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/MathTypes.h"
+
+namespace tv {
+
+class GameObject;
+
+/// Pose of a game object: local position, rotation and scale relative to its parent, and
+/// the ordered list of its children. Every object has exactly one; it is not a component.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    // Local pose (metres, unit quaternion, scale factors).
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+    /// Local rotation as Euler angles in degrees, each 0..360.
+    Vector3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& degrees);
+
+    // World pose.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const;
+    /// World scale, ignoring shear from rotated non-uniform parents.
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    void SetEulerAngles(const Vector3& degrees);
+
+    Vector3 forward() const;
+    Vector3 up() const;
+    Vector3 right() const;
+
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    /// Rotation only (no scale).
+    Vector3 TransformDirection(const Vector3& local) const;
+    Vector3 InverseTransformDirection(const Vector3& world) const;
+    /// Rotation and scale, no translation.
+    Vector3 TransformVector(const Vector3& local) const;
+    Vector3 InverseTransformVector(const Vector3& world) const;
+    Matrix4 localToWorldMatrix() const;
+
+    /// Rotates by Euler degrees, in local space unless `world` is set.
+    void Rotate(const Vector3& eulerDegrees, bool world = false);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void Translate(const Vector3& delta, bool world = false);
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = kVectorUp);
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    /// Reparents; with `worldPositionStays` the world pose is kept, otherwise the local one.
+    /// Refuses (and logs) a parent that is this transform or one of its descendants.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    /// Finds a descendant by a "/"-separated path of child names ("1/2").
+    Transform* Find(std::string_view path) const;
+    Transform& root();
+    bool IsChildOf(const Transform& ancestor) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    /// Path of names from the root, "/"-separated.
+    std::string path() const;
+
+    /// Set by every write to this transform; cleared by whoever consumes it.
+    bool hasChanged = false;
+
+private:
+    friend class GameObject;
+    friend struct TreeBuilder;
+    friend class ObjectTemplate;
+    friend class Engine;
+    void Changed();
+    void DetachFromParent();
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0.f};
+    Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};
+    Vector3 localScale_{1.f};
+};
+
+} // namespace tv
