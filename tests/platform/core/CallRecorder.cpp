@@ -1,0 +1,7 @@
+#include "CallRecorder.h"
+
+#include "platform/core/ReflectionBuilder.h"
+
+namespace tv::test {
+TV_DEFINE_COMPONENT(CallRecorder)
+}
