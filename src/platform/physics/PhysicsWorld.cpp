@@ -1,0 +1,609 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Rotation.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsMaterial.h"
+#include "platform/physics/PhysicsTag.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace tv {
+
+using physics::FromBt;
+using physics::IsFinite;
+using physics::Num;
+using physics::Pose;
+using physics::ToBt;
+
+namespace {
+
+// Per-contact material combination: Bullet asks for it whenever a contact point is added
+// or refreshed on an object flagged with CF_CUSTOM_MATERIAL_CALLBACK (all of ours).
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                      const btCollisionObjectWrapper* w1, int, int index1) {
+    Collider* a = PhysicsTag::ColliderOf(w0->getCollisionObject(), index0);
+    Collider* b = PhysicsTag::ColliderOf(w1->getCollisionObject(), index1);
+    if (!a || !b) return false;
+    const PhysicsMaterial ma = a->material(), mb = b->material();
+    cp.m_combinedFriction = std::max(0.f, PhysicsMaterial::Combine(ma.dynamicFriction, ma.frictionCombine,
+                                                                   mb.dynamicFriction, mb.frictionCombine));
+    cp.m_combinedRestitution = std::clamp(
+        PhysicsMaterial::Combine(ma.bounciness, ma.bounceCombine, mb.bounciness, mb.bounceCombine), 0.f, 1.f);
+    return true;
+}
+
+int LayerOf(const PhysicsTag& tag) {
+    if (tag.collider) return tag.collider->gameObject().layer();
+    return tag.body->gameObject().layer();
+}
+
+// The layer matrix is read live at every narrow-phase pass, so changes to it or to an
+// object's layer apply at once, also to pairs that already exist.
+void LayerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const PhysicsTag* t0 = PhysicsTag::Of(o0);
+    const PhysicsTag* t1 = PhysicsTag::Of(o1);
+    if (t0 && t1) {
+        const Collider* any = t0->collider ? t0->collider : nullptr;
+        const GameObject& go = any ? any->gameObject() : t0->body->gameObject();
+        if (!go.engine().layers().Collides(LayerOf(*t0), LayerOf(*t1))) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// Pairs need something that moves, and a body never meets its own triggers.
+struct MovingPairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const PhysicsTag* t0 = PhysicsTag::Of(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const PhysicsTag* t1 = PhysicsTag::Of(static_cast<btCollisionObject*>(p1->m_clientObject));
+        if (!t0 || !t1) return true;
+        if (!t0->body && !t1->body) return false;
+        if (t0->body && t0->body == t1->body) return false;
+        return true;
+    }
+};
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+    gContactAddedCallback = &CombineMaterials;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_->setNearCallback(&LayerNearCallback);
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    // Gravity is ours (applied with the other forces before the solver), so Bullet's is zero.
+    world_->setGravity(btVector3(0, 0, 0));
+    filter_ = std::make_unique<MovingPairFilter>();
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Joint* j : joints_) {
+        DestroyJoint(*j);
+        j->world_ = nullptr;
+    }
+    for (Collider* c : colliders_) {
+        if (c->ownObject_ && c->ownObjectInWorld_) world_->removeCollisionObject(c->ownObject_.get());
+        c->ownObjectInWorld_ = false;
+        c->world_ = nullptr;
+        c->body_ = nullptr;
+    }
+    for (Rigidbody* b : bodies_) {
+        if (b->inWorld_) world_->removeRigidBody(b->body_.get());
+        b->inWorld_ = false;
+        b->world_ = nullptr;
+    }
+}
+
+PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
+    if (auto* w = engine.GetModule<PhysicsWorld>()) return *w;
+    auto world = std::make_unique<PhysicsWorld>(engine);
+    PhysicsWorld& ref = *world;
+    engine.AddModule(std::move(world));
+    return ref;
+}
+
+void PhysicsWorld::UpdateAabb(btCollisionObject& object) { world_->updateSingleAabb(&object); }
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::AddToWorld(Rigidbody& b) {
+    btRigidBody& rb = *b.body_;
+    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b.kinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb.setCollisionFlags(flags);
+    b.ApplyMassProperties();
+    world_->addRigidBody(&rb, -1, -1);
+    if (b.kinematic_) rb.forceActivationState(DISABLE_DEACTIVATION);
+    else if (b.frozen_) rb.forceActivationState(DISABLE_SIMULATION);
+    else if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+    b.inWorld_ = true;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& b) {
+    if (b.world_ == this) return;
+    b.world_ = this;
+    bodies_.push_back(&b);
+    Transform& t = b.transform();
+    const Pose pose{t.position(), t.rotation()};
+    b.writtenPose_ = pose;
+    b.Teleport(pose, false);
+    b.ApplyFactors();
+    AddToWorld(b);
+    b.body_->activate(true);
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::ReinsertBody(Rigidbody& b) {
+    for (Joint* j : joints_)
+        if (j->bodyA_ == &b || j->bodyB_ == &b) DestroyJoint(*j);
+    world_->removeRigidBody(b.body_.get());
+    b.inWorld_ = false;
+    AddToWorld(b);
+    b.body_->activate(true);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+    if (b.world_ != this) return;
+    for (Joint* j : joints_)
+        if (j->bodyA_ == &b || j->bodyB_ == &b) DestroyJoint(*j);
+    if (b.inWorld_) world_->removeRigidBody(b.body_.get());
+    b.inWorld_ = false;
+    for (Collider* c : b.colliders_) {
+        c->body_ = nullptr;
+        c->childIndex_ = -1;
+    }
+    b.colliders_.clear();
+    for (Collider* c : b.triggers_) {
+        if (c->ownObject_ && c->ownObjectInWorld_) world_->removeCollisionObject(c->ownObject_.get());
+        c->ownObjectInWorld_ = false;
+        c->body_ = nullptr;
+        c->tag_.body = nullptr;
+    }
+    b.triggers_.clear();
+    while (b.compound_->getNumChildShapes() > 0) b.compound_->removeChildShapeByIndex(b.compound_->getNumChildShapes() - 1);
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
+    b.world_ = nullptr;
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.world_ == this) return;
+    c.world_ = this;
+    c.tag_.collider = &c;
+    colliders_.push_back(&c);
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (c.world_ != this) return;
+    touched_.clear();
+    Detach(c, touched_);
+    for (Rigidbody* b : touched_) RebuildCompound(*b);
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+    c.world_ = nullptr;
+}
+
+void PhysicsWorld::AddJoint(Joint& j) {
+    if (j.world_ == this) return;
+    j.world_ = this;
+    j.dirty_ = true;
+    joints_.push_back(&j);
+}
+
+void PhysicsWorld::RemoveJoint(Joint& j) {
+    if (j.world_ != this) return;
+    DestroyJoint(j);
+    joints_.erase(std::remove(joints_.begin(), joints_.end(), &j), joints_.end());
+    j.world_ = nullptr;
+}
+
+// ---------------------------------------------------------------- compounds
+
+Vector3 PhysicsWorld::ScaleOf(const Collider& c) { return glm::abs(c.gameObject().transform().lossyScale()); }
+
+btTransform PhysicsWorld::ShapeWorldPose(Collider& c) const {
+    const Transform& t = c.gameObject().transform();
+    return physics::MakeBt(t.position(), t.rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(c.ShapeOrigin(c.builtScale_)));
+}
+
+btTransform PhysicsWorld::ShapePoseIn(Collider& c, Rigidbody& b) const {
+    const btTransform origin(btQuaternion::getIdentity(), ToBt(c.ShapeOrigin(c.builtScale_)));
+    if (&c.gameObject() == &b.gameObject()) return origin;
+    const Transform& bt = b.gameObject().transform();
+    return physics::MakeBt(bt.position(), bt.rotation()).inverse() * ShapeWorldPose(c);
+}
+
+Rigidbody* PhysicsWorld::OwnerOf(Collider& c) const {
+    for (const Transform* t = &c.gameObject().transform(); t; t = t->parent()) {
+        for (const auto& comp : t->gameObject().components()) {
+            auto* b = dynamic_cast<Rigidbody*>(comp.get());
+            if (b && b->world_ == this && b->inWorld_) return b;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Detach(Collider& c, std::vector<Rigidbody*>& touched) {
+    if (c.ownObject_ && c.ownObjectInWorld_) world_->removeCollisionObject(c.ownObject_.get());
+    c.ownObjectInWorld_ = false;
+    if (Rigidbody* b = c.body_) {
+        auto& list = c.isTrigger_ || c.childIndex_ < 0 ? b->triggers_ : b->colliders_;
+        const bool wasChild = std::find(b->colliders_.begin(), b->colliders_.end(), &c) != b->colliders_.end();
+        b->colliders_.erase(std::remove(b->colliders_.begin(), b->colliders_.end(), &c), b->colliders_.end());
+        b->triggers_.erase(std::remove(b->triggers_.begin(), b->triggers_.end(), &c), b->triggers_.end());
+        (void)list;
+        if (wasChild && std::find(touched.begin(), touched.end(), b) == touched.end()) touched.push_back(b);
+    }
+    c.body_ = nullptr;
+    c.tag_.body = nullptr;
+    c.childIndex_ = -1;
+}
+
+void PhysicsWorld::RebuildCompound(Rigidbody& b) {
+    btCompoundShape& compound = *b.compound_;
+    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    for (std::size_t i = 0; i < b.colliders_.size(); ++i) {
+        Collider& c = *b.colliders_[i];
+        c.childIndex_ = static_cast<int>(i);
+        c.localPose_ = ShapePoseIn(c, b);
+        compound.addChildShape(b.comFrame_.inverse() * c.localPose_, c.shape_.get());
+    }
+    b.RecomputeMassProperties();
+    if (b.inWorld_) {
+        // Child indices changed: drop the body's cached pairs and contacts.
+        world_->removeRigidBody(b.body_.get());
+        b.inWorld_ = false;
+        AddToWorld(b);
+    }
+}
+
+void PhysicsWorld::Rebuild() {
+    structureDirty_ = false;
+    touched_.clear();
+    for (Collider* cp : colliders_) {
+        Collider& c = *cp;
+        Rigidbody* owner = OwnerOf(c);
+        const Vector3 scale = ScaleOf(c);
+        const bool attached = c.body_ != nullptr || c.ownObjectInWorld_;
+        if (!c.shapeDirty_ && owner == c.body_ && scale == c.builtScale_ && attached) continue;
+        Detach(c, touched_);
+        if (c.shapeDirty_ || scale != c.builtScale_ || !c.shape_) {
+            if (c.ownObject_) c.ownObject_->setCollisionShape(nullptr);
+            c.builtScale_ = scale;
+            c.shape_ = c.BuildShape(scale);
+            c.shapeDirty_ = false;
+        }
+        if (!c.shape_) continue;
+        if (owner && c.staticOnly() && !c.isTrigger_) {
+            Log::error(c.Describe() + ": a triangle mesh or heightfield cannot move with the Rigidbody on '" +
+                       owner->gameObject().name + "'; it stays static");
+            owner = nullptr;
+        }
+        if (owner && !c.isTrigger_) {
+            owner->colliders_.push_back(&c);
+            c.body_ = owner;
+            if (std::find(touched_.begin(), touched_.end(), owner) == touched_.end()) touched_.push_back(owner);
+            continue;
+        }
+        if (!c.ownObject_) c.ownObject_ = std::make_unique<btCollisionObject>();
+        btCollisionObject& o = *c.ownObject_;
+        o.setCollisionShape(c.shape_.get());
+        int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (!owner) flags |= btCollisionObject::CF_STATIC_OBJECT;
+        o.setCollisionFlags(flags);
+        c.tag_.collider = &c;
+        c.tag_.body = owner;
+        c.body_ = owner;
+        o.setUserPointer(&c.tag_);
+        c.localPose_ = ShapeWorldPose(c);
+        o.setWorldTransform(c.localPose_);
+        if (owner) owner->triggers_.push_back(&c);
+        world_->addCollisionObject(&o, -1, -1);
+        c.ownObjectInWorld_ = true;
+    }
+    for (Rigidbody* b : touched_) RebuildCompound(*b);
+}
+
+void PhysicsWorld::PlaceTriggers(Rigidbody& b) {
+    for (Collider* c : b.triggers_) {
+        if (!c->ownObject_) continue;
+        c->ownObject_->setWorldTransform(ShapeWorldPose(*c));
+        if (c->ownObjectInWorld_) world_->updateSingleAabb(c->ownObject_.get());
+    }
+}
+
+void PhysicsWorld::WriteBodyPose(Rigidbody& b, const Pose& pose) {
+    Transform& t = b.transform();
+    t.SetPositionAndRotation(pose.position, pose.rotation);
+    b.writtenPose_ = t.parent() ? Pose{t.position(), t.rotation()} : Pose{t.localPosition(), t.localRotation()};
+}
+
+// ---------------------------------------------------------------- sync
+
+void PhysicsWorld::SyncTransforms() {
+    if (structureDirty_) Rebuild();
+    if (engine_.transformWrites() == seenWrites_) return;
+    SyncBodies();
+    SyncStatics();
+    if (structureDirty_) Rebuild();
+    SyncJoints();
+    seenWrites_ = engine_.transformWrites();
+}
+
+void PhysicsWorld::SyncBodies() {
+    for (Rigidbody* bp : bodies_) {
+        Rigidbody& b = *bp;
+        if (!b.inWorld_) continue;
+        const Transform& t = b.transform();
+        const Pose now{t.position(), t.rotation()};
+        if (!(now == b.writtenPose_)) {
+            if (!IsFinite(now.position) || !IsFinite(now.rotation)) {
+                Log::error(b.Describe() + ": non-finite transform " + Num(now.position) + " refused, kept " +
+                           Num(b.currentPose_.position));
+                WriteBodyPose(b, b.currentPose_);
+            } else if (b.kinematic_) {
+                // A kinematic body sweeps to where its transform went; Bullet derives the
+                // velocity that pushes what is in the way.
+                b.body_->setWorldTransform(b.BodyFrameOf(now));
+                b.currentPose_ = now;
+                b.writtenPose_ = now;
+                world_->updateSingleAabb(b.body_.get());
+                PlaceTriggers(b);
+            } else {
+                b.Teleport(now, false);
+                b.body_->activate(true);
+            }
+        }
+        bool moved = false;
+        for (Collider* c : b.colliders_) {
+            if (ScaleOf(*c) != c->builtScale_) {
+                c->shapeDirty_ = true;
+                structureDirty_ = true;
+                continue;
+            }
+            if (&c->gameObject() == &b.gameObject()) continue;
+            const btTransform local = ShapePoseIn(*c, b);
+            if (!(local == c->localPose_)) {
+                c->localPose_ = local;
+                moved = true;
+            }
+        }
+        if (moved) {
+            b.RecomputeMassProperties();
+            b.body_->activate(true);
+        }
+        if (!b.triggers_.empty()) PlaceTriggers(b);
+    }
+}
+
+void PhysicsWorld::SyncStatics() {
+    for (Collider* c : colliders_) {
+        if (c->body_ || !c->ownObjectInWorld_) continue;
+        if (ScaleOf(*c) != c->builtScale_) {
+            c->shapeDirty_ = true;
+            structureDirty_ = true;
+            continue;
+        }
+        const btTransform pose = ShapeWorldPose(*c);
+        if (pose == c->localPose_) continue;
+        c->localPose_ = pose;
+        c->ownObject_->setWorldTransform(pose);
+        world_->updateSingleAabb(c->ownObject_.get());
+    }
+}
+
+// ---------------------------------------------------------------- joints
+
+void PhysicsWorld::DestroyJoint(Joint& j) {
+    if (j.constraint_) world_->removeConstraint(j.constraint_.get());
+    j.constraint_.reset();
+    j.bodyA_ = j.bodyB_ = nullptr;
+}
+
+void PhysicsWorld::BuildJoint(Joint& j) {
+    j.dirty_ = false;
+    Rigidbody* a = j.GetComponent<Rigidbody>().get();
+    if (!a || !a->inWorld_) {
+        if (!j.reportedNoBody_) Log::error(j.GetType().name() + " on '" + j.gameObject().name + "': needs an enabled Rigidbody on its object");
+        j.reportedNoBody_ = true;
+        return;
+    }
+    Rigidbody* b = j.connectedBody.get();
+    if (b && (!b->inWorld_ || b == a)) return;
+    const Vector3 axis = math::Normalized(j.localAxis());
+    const Quaternion axisRot = math::FromToRotation(kVectorForward, axis == Vector3(0.f) ? kVectorRight : axis);
+    const Transform& ta = a->transform();
+    const Vector3 worldAnchor = ta.TransformPoint(j.anchor);
+    const Vector3 localOffset = glm::inverse(ta.rotation()) * (worldAnchor - ta.position());
+    const btTransform frameA = a->comFrame_.inverse() * physics::MakeBt(localOffset, axisRot);
+    btTransform w = a->body_->getWorldTransform() * frameA;
+    if (j.autoConfigureConnectedAnchor && !j.configured_) {
+        j.connectedAnchor = b ? b->transform().InverseTransformPoint(worldAnchor) : worldAnchor;
+    } else {
+        w.setOrigin(ToBt(b ? b->transform().TransformPoint(j.connectedAnchor) : j.connectedAnchor));
+    }
+    j.configured_ = true;
+    btRigidBody& other = b ? *b->body_ : btTypedConstraint::getFixedBody();
+    const btTransform frameB = other.getWorldTransform().inverse() * w;
+    j.constraint_ = j.CreateConstraint(*a->body_, other, frameA, frameB);
+    if (!j.feedback_) j.feedback_ = std::make_unique<btJointFeedback>();
+    j.constraint_->enableFeedback(true);
+    j.constraint_->setJointFeedback(j.feedback_.get());
+    world_->addConstraint(j.constraint_.get(), !j.enableCollision);
+    j.bodyA_ = a;
+    j.bodyB_ = b;
+    j.builtComA_ = a->comFrame_;
+    j.builtComB_ = b ? b->comFrame_ : btTransform::getIdentity();
+    j.frameA_ = frameA;
+    a->body_->activate(true);
+    if (b) b->body_->activate(true);
+}
+
+void PhysicsWorld::SyncJoints() {
+    for (Joint* jp : joints_) {
+        Joint& j = *jp;
+        if (j.broken_) continue;
+        if (j.constraint_) {
+            Rigidbody* b = j.connectedBody.get();
+            const bool stale = b != j.bodyB_ || !(j.bodyA_->comFrame_ == j.builtComA_) ||
+                               (b && !(b->comFrame_ == j.builtComB_));
+            if (!stale && !j.dirty_) continue;
+            DestroyJoint(j);
+        }
+        BuildJoint(j);
+    }
+}
+
+void PhysicsWorld::CheckJointBreaks() {
+    for (Joint* jp : joints_) {
+        Joint& j = *jp;
+        if (!j.constraint_) continue;
+        const btJointFeedback& fb = *j.feedback_;
+        const btVector3 anchor = j.bodyA_->body_->getWorldTransform() * j.frameA_.getOrigin();
+        const btVector3 r = anchor - j.bodyA_->body_->getWorldTransform().getOrigin();
+        j.force_ = FromBt(fb.m_appliedForceBodyA);
+        j.torque_ = FromBt(fb.m_appliedTorqueBodyA - r.cross(fb.m_appliedForceBodyA));
+        const float f = glm::length(j.force_), t = glm::length(j.torque_);
+        if (f <= j.breakForce && t <= j.breakTorque) continue;
+        Log::info(j.GetType().name() + " on '" + j.gameObject().name + "' broke (force " + Num(f) + " N, torque " +
+                  Num(t) + " N·m)");
+        DestroyJoint(j);
+        j.broken_ = true;
+        engine_.Destroy(j);
+    }
+}
+
+// ---------------------------------------------------------------- step
+
+void PhysicsWorld::Integrate(Rigidbody& b, float dt) {
+    btRigidBody& rb = *b.body_;
+    if (b.pendingMove_) {
+        b.pendingMove_ = false;
+        if (b.kinematic_) {
+            rb.setWorldTransform(b.BodyFrameOf(b.moveTarget_));
+            world_->updateSingleAabb(&rb);
+        } else {
+            b.Teleport(b.moveTarget_, false);
+        }
+    }
+    auto clear = [&] {
+        b.force_ = b.acceleration_ = b.impulse_ = b.velocityChange_ = Vector3(0.f);
+        b.torque_ = b.angularAcceleration_ = b.angularImpulse_ = b.angularVelocityChange_ = Vector3(0.f);
+        b.hasForces_ = false;
+    };
+    if (b.frozen_ || b.kinematic_) {
+        b.preSolverVelocity_ = FromBt(rb.getLinearVelocity());
+        clear();
+        return;
+    }
+    if (b.IsSleeping()) {
+        if (!b.hasForces_) {
+            b.preSolverVelocity_ = Vector3(0.f);
+            return;
+        }
+        rb.activate(true);
+    }
+    const Vector3 g = b.useGravity ? gravity : Vector3(0.f);
+    const Vector3 dv = (b.force_ / b.mass_ + b.acceleration_ + g) * dt + b.impulse_ / b.mass_ + b.velocityChange_;
+    btVector3 v = rb.getLinearVelocity() + ToBt(dv) * rb.getLinearFactor();
+    btVector3 w = rb.getAngularVelocity();
+    if (b.hasForces_) {
+        const btMatrix3x3& basis = rb.getWorldTransform().getBasis();
+        const btMatrix3x3 invInertia = basis.scaled(rb.getInvInertiaDiagLocal()) * basis.transpose();
+        const btVector3 dw = invInertia * ToBt(b.torque_ * dt + b.angularImpulse_) +
+                             ToBt(b.angularAcceleration_ * dt + b.angularVelocityChange_);
+        w += dw * rb.getAngularFactor();
+    }
+    v *= std::max(0.f, 1.f - std::max(0.f, b.drag) * dt);
+    w *= std::max(0.f, 1.f - std::max(0.f, b.angularDrag) * dt);
+    const float maxW = std::max(0.f, b.maxAngularVelocity);
+    if (w.length2() > maxW * maxW) w *= maxW / w.length();
+    rb.setLinearVelocity(v);
+    rb.setAngularVelocity(w);
+    b.preSolverVelocity_ = FromBt(v);
+    clear();
+}
+
+void PhysicsWorld::AfterStep(Rigidbody& b) {
+    if (!b.inWorld_ || b.frozen_) return;
+    btRigidBody& rb = *b.body_;
+    const btTransform& frame = rb.getWorldTransform();
+    if (!IsFinite(frame.getOrigin()) || !IsFinite(rb.getLinearVelocity()) || !IsFinite(rb.getAngularVelocity()) ||
+        !std::isfinite(frame.getRotation().w())) {
+        Log::error(b.Describe() + ": the body's state became non-finite; frozen at " + Num(b.currentPose_.position));
+        b.frozen_ = true;
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        const btTransform keep = b.BodyFrameOf(b.currentPose_);
+        rb.setWorldTransform(keep);
+        rb.setInterpolationWorldTransform(keep);
+        rb.forceActivationState(DISABLE_SIMULATION);
+        world_->updateSingleAabb(&rb);
+        return;
+    }
+    const Pose pose = b.ObjectPoseOf(frame);
+    b.previousPose_ = b.currentPose_;
+    b.currentPose_ = pose;
+    if (pose == b.previousPose_ && !b.showingInterpolated_ && pose == b.writtenPose_) return;
+    WriteBodyPose(b, pose);
+    b.showingInterpolated_ = false;
+    if (!b.triggers_.empty()) PlaceTriggers(b);
+}
+
+void PhysicsWorld::BeginFixedStep(Engine&) {
+    SyncTransforms();
+    for (Rigidbody* b : bodies_) {
+        if (!b->showingInterpolated_) continue;
+        b->showingInterpolated_ = false;
+        WriteBodyPose(*b, b->currentPose_);
+    }
+    seenWrites_ = engine_.transformWrites();
+}
+
+void PhysicsWorld::SimulatePhysics(Engine&, double stepLength) {
+    SyncTransforms();
+    const float dt = static_cast<float>(stepLength);
+    for (Joint* j : joints_)
+        if (j->constraint_) j->BeforeStep(dt);
+    for (Rigidbody* b : bodies_)
+        if (b->inWorld_) Integrate(*b, dt);
+    world_->stepSimulation(dt, 0, dt);
+    for (Rigidbody* b : bodies_) AfterStep(*b);
+    CheckJointBreaks();
+    seenWrites_ = engine_.transformWrites();
+}
+
+void PhysicsWorld::DispatchPhysicsEvents(Engine& engine) {
+    contacts_.Gather(*dispatcher_);
+    contacts_.Deliver(engine);
+}
+
+void PhysicsWorld::BeginFrameUpdate(Engine&) {
+    SyncTransforms();
+    const float a = static_cast<float>(engine_.time().fixedInterpolation);
+    for (Rigidbody* b : bodies_) {
+        if (b->interpolation != RigidbodyInterpolation::Interpolate || !b->inWorld_ || b->kinematic_) continue;
+        if (b->previousPose_ == b->currentPose_) continue;
+        const Pose shown{glm::mix(b->previousPose_.position, b->currentPose_.position, a),
+                         glm::slerp(b->previousPose_.rotation, b->currentPose_.rotation, a)};
+        WriteBodyPose(*b, shown);
+        b->showingInterpolated_ = true;
+    }
+    seenWrites_ = engine_.transformWrites();
+}
+
+void PhysicsWorld::SceneLoaded(Engine&) { contacts_.Clear(); }
+
+} // namespace tv

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineModule.h"
+#include "platform/core/MathTypes.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/ContactTracker.h"
+
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+struct btOverlapFilterCallback;
+
+namespace tv {
+
+class Collider;
+class Engine;
+class Joint;
+class Rigidbody;
+
+/// The physics world of one Engine: a Bullet world stepped once per physics step with
+/// exactly the step length, with our own force, gravity and drag integration in front of
+/// Bullet's solver. Install with `engine.AddModule` or let `Of` add it on first use.
+class PhysicsWorld : public EngineModule {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The engine's physics world, added on first use.
+    static PhysicsWorld& Of(Engine& engine);
+
+    /// World gravity, m/s².
+    Vector3 gravity{0.f, -9.81f, 0.f};
+
+    /// Pushes pending transform writes and collider changes into the world now. Steps and
+    /// queries call it themselves; it costs nothing when nothing changed.
+    void SyncTransforms();
+
+    Engine& engine() const { return engine_; }
+    btDiscreteDynamicsWorld& bulletWorld() { return *world_; }
+    std::size_t bodyCount() const { return bodies_.size(); }
+
+    // ---- frame-loop hooks ----
+    void BeginFixedStep(Engine&) override;
+    void SimulatePhysics(Engine&, double stepLength) override;
+    void DispatchPhysicsEvents(Engine&) override;
+    void BeginFrameUpdate(Engine&) override;
+    void SceneLoaded(Engine&) override;
+
+    // ---- used by the physics components ----
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    /// After a kinematic switch: re-enters the body with its new flags.
+    void ReinsertBody(Rigidbody& body);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddJoint(Joint& joint);
+    void RemoveJoint(Joint& joint);
+    void MarkStructureDirty() { structureDirty_ = true; }
+    void UpdateAabb(btCollisionObject& object);
+    /// Moves the triggers riding on `body` to its current pose.
+    void PlaceTriggers(Rigidbody& body);
+    /// Writes a body's pose into its object's transform (not seen as a user teleport).
+    void WriteBodyPose(Rigidbody& body, const physics::Pose& pose);
+
+private:
+    void Rebuild();
+    Rigidbody* OwnerOf(Collider& c) const;
+    void Detach(Collider& c, std::vector<Rigidbody*>& touched);
+    void RebuildCompound(Rigidbody& body);
+    void AddToWorld(Rigidbody& body);
+    btTransform ShapeWorldPose(Collider& c) const;
+    btTransform ShapePoseIn(Collider& c, Rigidbody& body) const;
+    static Vector3 ScaleOf(const Collider& c);
+    void SyncBodies();
+    void SyncStatics();
+    void BuildJoint(Joint& joint);
+    void DestroyJoint(Joint& joint);
+    void SyncJoints();
+    void CheckJointBreaks();
+    void Integrate(Rigidbody& body, float dt);
+    void AfterStep(Rigidbody& body);
+
+    Engine& engine_;
+    std::unique_ptr<btCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Collider*> colliders_;
+    std::vector<Joint*> joints_;
+    std::vector<Rigidbody*> touched_;  // scratch
+    ContactTracker contacts_;
+    std::uint64_t seenWrites_ = ~std::uint64_t{0};
+    bool structureDirty_ = true;
+};
+
+} // namespace tv
