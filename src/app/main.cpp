@@ -5,11 +5,17 @@
 
 #include "app/AppOptions.h"
 #include "app/CommandLine.h"
+#include "app/DesktopOptions.h"
+#include "app/DesktopRun.h"
 #include "app/HeadlessRun.h"
 #include "content/SceneCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/PhysicsStepTimer.h"
+#include "platform/render/RenderPipeline.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/desktop/DesktopWindow.h"
 
 namespace {
 
@@ -24,13 +30,33 @@ bool IsIndex(const std::string& s) {
 
 int main(int argc, char** argv) {
     tv::AppOptions options;
+    tv::DesktopOptions desktop;
     tv::CommandLine cli;
     cli.Add([&](CLI::App& app) { options.Register(app); });
+    cli.Add([&](CLI::App& app) { desktop.Register(app); });
     int exitCode = 0;
     if (!cli.Parse(argc, argv, exitCode)) return exitCode;
     tv::Log::setEchoToStderr(!options.quiet);
 
+    // The window holds the GL context, so it is created before the engine and outlives it.
+    std::unique_ptr<tv::DesktopWindow> window;
+    if (!options.headless) {
+        window = tv::DesktopRun::OpenWindow(desktop);
+        if (!window) {
+            std::fprintf(stderr, "torvane: no window could be opened (see above); use --headless to run without one\n");
+            return 1;
+        }
+    }
+
     tv::Engine engine(tv::EngineConfig{options.seed, 0.02});
+    // Added first so it brackets every later module's physics step.
+    engine.AddModule(std::make_unique<tv::PhysicsStepTimer>());
+    tv::RegisterRenderTypes(engine.types());
+    if (window) {
+        if (!tv::DesktopRun::AddModules(engine, *window, desktop)) return 1;
+    } else {
+        engine.AddModule(std::make_unique<tv::RenderPipeline>());
+    }
     auto prefs = std::make_unique<tv::PreferenceStore>();
     std::string dir = options.dataDir.empty() ? tv::PreferenceStore::DefaultDataDir() : options.dataDir;
     if (!prefs->Open(dir)) prefs->OpenInMemory();
@@ -47,6 +73,6 @@ int main(int argc, char** argv) {
     if (IsIndex(options.scene)) engine.LoadScene(std::stoi(options.scene));
     else engine.LoadScene(options.scene);
 
-    // The window arrives with the desktop platform; until then every run is headless.
+    if (window) return tv::DesktopRun::Run(engine, *window, desktop);
     return tv::HeadlessRun::Run(engine, options);
 }

@@ -1,0 +1,4 @@
+precision mediump float;
+
+// Depth only: nothing to write.
+void main() {}

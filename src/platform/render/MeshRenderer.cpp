@@ -1,0 +1,13 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/core/ReflectionBuilder.h"
+
+namespace tv {
+
+TV_DEFINE_COMPONENT(MeshRenderer)
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+    t.Field("castShadows", &MeshRenderer::castShadows).Field("receiveShadows", &MeshRenderer::receiveShadows);
+}
+
+} // namespace tv

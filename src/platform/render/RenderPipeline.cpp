@@ -1,0 +1,65 @@
+#include "platform/render/RenderPipeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace tv {
+
+namespace {
+int Nearest(int value, std::initializer_list<int> allowed) {
+    int best = *allowed.begin();
+    for (int a : allowed)
+        if (std::abs(a - value) < std::abs(best - value)) best = a;
+    return best;
+}
+} // namespace
+
+bool RenderPipeline::Apply(const RenderPipelineSettings& in) {
+    RenderPipelineSettings s = in;
+    bool ok = true;
+    const auto report = [&](const std::string& what) {
+        Log::error("render settings: " + what);
+        ok = false;
+    };
+    if (!std::isfinite(s.renderScale) || s.renderScale < 0.25f || s.renderScale > 2.f) {
+        const float fixed = std::isfinite(s.renderScale) ? std::clamp(s.renderScale, 0.25f, 2.f) : 1.f;
+        report("renderScale " + std::to_string(s.renderScale) + " is outside 0.25..2; using " + std::to_string(fixed));
+        s.renderScale = fixed;
+    }
+    if (s.shadowMapSize != 0 && s.shadowMapSize != 1024 && s.shadowMapSize != 2048) {
+        const int fixed = Nearest(s.shadowMapSize, {0, 1024, 2048});
+        report("shadowMapSize " + std::to_string(s.shadowMapSize) + " is not 0, 1024 or 2048; using " +
+               std::to_string(fixed));
+        s.shadowMapSize = fixed;
+    }
+    if (!std::isfinite(s.shadowDistance) || s.shadowDistance <= 0.f) {
+        report("shadowDistance " + std::to_string(s.shadowDistance) + " must be positive; using 80");
+        s.shadowDistance = 80.f;
+    }
+    if (s.msaa != 1 && s.msaa != 2 && s.msaa != 4) {
+        const int fixed = Nearest(s.msaa, {1, 2, 4});
+        report("msaa " + std::to_string(s.msaa) + " is not 1, 2 or 4; using " + std::to_string(fixed));
+        s.msaa = fixed;
+    }
+    if (s.targetFrameRate < 0) {
+        report("targetFrameRate " + std::to_string(s.targetFrameRate) + " is negative; using 0 (the display's rate)");
+        s.targetFrameRate = 0;
+    }
+    settings_ = s;
+    SettingsChanged();
+    return ok;
+}
+
+void RenderPipeline::SetScreenSize(int width, int height) {
+    if (width < 1 || height < 1) return;
+    screenSize_ = Vector2(static_cast<float>(width), static_cast<float>(height));
+}
+
+bool RenderPipeline::RequestScreenshot(const std::string& path) {
+    Log::error("screenshot '" + path + "' not taken: nothing is drawn without a window");
+    return false;
+}
+
+} // namespace tv

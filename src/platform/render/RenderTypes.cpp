@@ -1,0 +1,20 @@
+#include "platform/render/RenderTypes.h"
+
+#include "platform/core/Reflection.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+
+namespace tv {
+
+void RegisterRenderTypes(TypeRegistry& types) {
+    types.Register<Camera>();
+    types.Register<Light>();
+    types.Register<MeshFilter>();
+    types.Register<MeshRenderer>();
+    types.Register<RenderSettings>();
+}
+
+} // namespace tv

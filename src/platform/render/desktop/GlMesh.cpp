@@ -1,0 +1,85 @@
+#include "platform/render/desktop/GlMesh.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/render/Mesh.h"
+
+namespace tv {
+
+namespace {
+struct Vertex {
+    float position[3];
+    float normal[3];
+    float color[4];
+    float uv[2];
+};
+} // namespace
+
+GlMesh::GlMesh() {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindVertexArray(0);
+}
+
+GlMesh::~GlMesh() {
+    glDeleteBuffers(1, &ibo_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+bool GlMesh::Upload(const Mesh& mesh) {
+    uploadedVersion = mesh.version();
+    valid = mesh.Validate().empty();
+    if (!valid) return false;
+    std::vector<Vertex> v(mesh.positions.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Vector3& p = mesh.positions[i];
+        const Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : kVectorUp;
+        const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color{};
+        const Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2(0.f);
+        v[i] = Vertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
+    }
+    const GLenum usage = mesh.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const std::size_t vbytes = v.size() * sizeof(Vertex), ibytes = mesh.indices.size() * sizeof(std::uint32_t);
+    // Dynamic meshes keep their buffers and only rewrite the contents while they fit.
+    if (vbytes > vertexCapacity_ || !mesh.dynamic) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), v.data(), usage);
+        vertexCapacity_ = vbytes;
+    } else if (vbytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), v.data());
+    }
+    if (ibytes > indexCapacity_ || !mesh.dynamic) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), mesh.indices.data(), usage);
+        indexCapacity_ = ibytes;
+    } else if (ibytes > 0) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), mesh.indices.data());
+    }
+    glBindVertexArray(0);
+    indexCount = static_cast<std::uint32_t>(mesh.indices.size());
+    return true;
+}
+
+void GlMesh::Draw(std::uint32_t first, std::uint32_t count) const {
+    if (!valid || count == 0) return;
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
+}
+
+} // namespace tv
