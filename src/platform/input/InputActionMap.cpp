@@ -1,0 +1,57 @@
+#include "platform/input/InputActionMap.h"
+
+#include <cctype>
+
+#include "platform/core/Log.h"
+#include "platform/input/InputActionAsset.h"
+
+namespace tv {
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+InputActionMap::InputActionMap(InputActionAsset& asset, std::string name, std::string id)
+    : asset_(asset), name_(std::move(name)), id_(std::move(id)) {}
+
+const Input* InputActionMap::input() const { return asset_.input(); }
+
+InputAction* InputActionMap::FindAction(std::string_view nameOrId, bool logIfMissing) const {
+    for (const auto& a : actions_)
+        if (SameIgnoringCase(a->name(), nameOrId) || (!a->id().empty() && a->id() == nameOrId)) return a.get();
+    if (logIfMissing)
+        Log::error("input actions '" + asset_.name() + "': no action '" + std::string(nameOrId) + "' in map '" +
+                   name_ + "'");
+    return nullptr;
+}
+
+void InputActionMap::Enable() {
+    if (enabled_) return;
+    enabled_ = true;
+    for (auto& a : actions_) a->OnMapEnabled();
+}
+
+void InputActionMap::Disable() {
+    if (!enabled_) return;
+    enabled_ = false;
+    for (auto& a : actions_) a->OnMapDisabled();
+}
+
+InputAction& InputActionMap::AddAction(std::unique_ptr<InputAction> action) {
+    actions_.push_back(std::move(action));
+    return *actions_.back();
+}
+
+void InputActionMap::Update(const Input& input) {
+    // A callback may switch the map off; the rest of the actions then stay quiet.
+    for (std::size_t i = 0; i < actions_.size() && enabled_; ++i) actions_[i]->Update(input);
+}
+
+} // namespace tv
