@@ -1,5 +1,10 @@
 #include "app/DesktopRun.h"
 
+#include <memory>
+
+#include "platform/input/Input.h"
+#include "platform/input/desktop/SdlInputBackend.h"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -89,6 +94,11 @@ int DesktopRun::Run(Engine& engine, DesktopWindow& window, const DesktopOptions&
         if (e.key.keysym.sym == SDLK_F12) renderer->RequestScreenshot(TimestampedScreenshotName());
     });
 
+    // Devices feed the engine's input module at frame step 1, before any game code reads it.
+    auto input = std::make_shared<SdlInputBackend>(window.handle());
+    window.AddEventListener([input](const SDL_Event& e) { input->HandleEvent(e); });
+    Input::Of(engine).SetFrameSource([input](Input& in) { input->BeginFrame(in); });
+
     using Clock = std::chrono::steady_clock;
     FramePacer pacer;
     StatsSum sum;
@@ -102,6 +112,7 @@ int DesktopRun::Run(Engine& engine, DesktopWindow& window, const DesktopOptions&
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
 
+        Input::Of(engine).SetScreenSize(window.drawableWidth(), window.drawableHeight());
         renderer->BeginFrame();
         engine.RunFrame(dt);
         const double elapsed = engine.time().unscaledTime - start;
