@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "vehicle/GroundSurface.h"
+
+namespace tv {
+
+/// The scene's surface table; published class-wide at its first frame so every wheel and
+/// ground instance reads the same rows.
+class GroundSurfaceMaster : public Component {
+    TV_COMPONENT(GroundSurfaceMaster, Component)
+public:
+    static void Reflect(TypeBuilder<GroundSurfaceMaster>& b);
+
+    /// The rows: 0 road, 1 mud, others free.
+    std::vector<GroundSurface> surfaceTypes;
+
+    /// The published table (class-wide); empty until a master's first frame.
+    static std::vector<GroundSurface> surfaceTypesStatic;
+    /// The row at `index`, or null (with an error naming `where`) outside the table.
+    static const GroundSurface* Row(int index, const char* where);
+
+    void Start() override;
+};
+
+} // namespace tv

@@ -1,0 +1,44 @@
+#include "vehicle/RegisterVehicleTypes.h"
+
+#include "platform/core/Reflection.h"
+#include "vehicle/ContinuousTransmission.h"
+#include "vehicle/DriveForce.h"
+#include "vehicle/GasMotor.h"
+#include "vehicle/GearboxTransmission.h"
+#include "vehicle/GlobalControl.h"
+#include "vehicle/GroundSurfaceInstance.h"
+#include "vehicle/GroundSurfaceMaster.h"
+#include "vehicle/Motor.h"
+#include "vehicle/PropertyToggleSetter.h"
+#include "vehicle/SteeringControl.h"
+#include "vehicle/Suspension.h"
+#include "vehicle/SuspensionPart.h"
+#include "vehicle/SuspensionPropertyToggle.h"
+#include "vehicle/TimeMaster.h"
+#include "vehicle/Transmission.h"
+#include "vehicle/VehicleParent.h"
+#include "vehicle/Wheel.h"
+
+namespace tv {
+
+void RegisterVehicleTypes(TypeRegistry& registry) {
+    registry.Register<VehicleParent>();
+    registry.Register<GlobalControl>();
+    registry.Register<TimeMaster>();
+    registry.Register<Wheel>();
+    registry.Register<GroundSurfaceMaster>();
+    registry.Register<GroundSurfaceInstance>();
+    registry.Register<Suspension>();
+    registry.Register<SteeringControl>();
+    registry.Register<SuspensionPropertyToggle>();
+    registry.Register<PropertyToggleSetter>();
+    registry.Register<SuspensionPart>();
+    registry.Register<DriveForce>();
+    registry.Register<Motor>();
+    registry.Register<GasMotor>();
+    registry.Register<Transmission>();
+    registry.Register<GearboxTransmission>();
+    registry.Register<ContinuousTransmission>();
+}
+
+} // namespace tv

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "vehicle/CarRig.h"
+#include "vehicle/ContinuousTransmission.h"
+#include "vehicle/DriveForce.h"
+#include "vehicle/GasMotor.h"
+#include "vehicle/GearboxTransmission.h"
+#include "vehicle/Suspension.h"
+#include "vehicle/TimeMaster.h"
+#include "vehicle/VehicleParent.h"
+#include "vehicle/Wheel.h"
+
+namespace tv {
+namespace {
+
+/// A car whose body code is switched off, so a test can set the speed and inputs the
+/// gearbox reads.
+struct GearboxBench : CarRig {
+    GearboxBench() {
+        Run(0.02);
+        vp->SetEnabled(false);
+        vp->groundedWheels = 4;
+        body->SetConstraints(RigidbodyConstraints::None);
+        body->drag = 0.f;
+    }
+    void Step(float speedKmh, float accelInput, float brakeInput = 0.f) {
+        vp->speed = speedKmh;
+        vp->accelInput = accelInput;
+        vp->brakeInput = brakeInput;
+        engine.RunFrame(0.02);
+    }
+};
+
+TEST(AutomaticGearbox, PicksTheGearOfEachSpeedBandAndHoldsInTheGaps) {
+    struct Case {
+        float speed;
+        float accel;
+        int startGear;
+        int expected;
+    };
+    const Case cases[] = {
+        {10.f, 1.f, 0, 2},   {10.f, 0.f, 2, 0},   {36.5f, 1.f, 4, 4}, {50.f, 1.f, 2, 3},  {74.5f, 1.f, 3, 3},
+        {90.f, 1.f, 3, 4},   {111.5f, 1.f, 5, 5}, {120.f, 1.f, 4, 5}, {145.5f, 1.f, 5, 5}, {150.f, 1.f, 5, 6},
+        {210.f, 1.f, 3, 3},  {60.f, 0.f, 6, 3},
+    };
+    for (const Case& c : cases) {
+        GearboxBench bench;
+        bench.gearbox->currentGear = c.startGear;
+        bench.gearbox->shiftTime = 0.f;
+        bench.vp->reversing = false;
+        bench.Step(c.speed, c.accel);
+        EXPECT_EQ(bench.gearbox->currentGear, c.expected) << c.speed << " km/h, throttle " << c.accel;
+    }
+}
+
+TEST(AutomaticGearbox, LeavingReverseUnderFullThrottleShiftsToFirstOnce) {
+    GearboxBench bench;
+    bench.gearbox->currentGear = 0;
+    bench.vp->reversing = true;
+    bench.Step(5.f, 1.f);
+    EXPECT_EQ(bench.gearbox->currentGear, 2);
+    const float afterShift = bench.gearbox->shiftTime;
+    EXPECT_GT(afterShift, 0.f);
+    bench.Step(5.f, 1.f);
+    EXPECT_LT(bench.gearbox->shiftTime, afterShift);
+    for (int i = 0; i < 20; ++i) bench.Step(5.f, 1.f);
+    EXPECT_FLOAT_EQ(bench.gearbox->shiftTime, 0.f);
+    EXPECT_GT(bench.gearbox->newDrive->torque, 0.f);
+}
+
+TEST(AutomaticGearbox, LaunchPushOnlyAboveEightyPercentThrottleInFirst) {
+    struct Case {
+        float accel;
+        bool pushed;
+    };
+    for (const Case c : {Case{0.8f, false}, Case{0.81f, true}}) {
+        GearboxBench bench;
+        bench.gearbox->currentGear = 2;
+        bench.gearbox->automatic = false;
+        bench.engine.RunFrame(0.02);
+        const float before = bench.body->velocity().z;
+        bench.body->SetVelocity(Vector3(0.f));
+        bench.Step(5.f, c.accel);
+        (void)before;
+        const float gained = bench.body->velocity().z;
+        if (c.pushed) EXPECT_GT(gained, 0.1f) << c.accel;
+        else EXPECT_LT(gained, 0.1f) << c.accel;
+    }
+}
+
+TEST(GearboxShift, SkipNeutralDecidesWhereAnUpshiftFromReverseLands) {
+    struct Case {
+        bool skipNeutral;
+        int expected;
+    };
+    for (const Case c : {Case{true, 2}, Case{false, 1}}) {
+        GearboxBench bench;
+        GearboxTransmission& g = *bench.gearbox;
+        g.automatic = false;
+        g.skipNeutral = c.skipNeutral;
+        g.currentGear = 0;
+        g.Shift(1);
+        EXPECT_EQ(g.currentGear, c.expected);
+    }
+}
+
+TEST(GearboxShift, ANeutralTopGearDoesNotTrapTheSkipLoop) {
+    GearboxBench bench;
+    GearboxTransmission& g = *bench.gearbox;
+    g.gears = {Gear{-3.f}, Gear{0.f}, Gear{3.f}, Gear{0.f}};
+    g.skipNeutral = true;
+    g.currentGear = 2;
+    g.Shift(1);
+    EXPECT_EQ(g.currentGear, 3);
+}
+
+TEST(GearboxShift, ShiftToGearPlaysTheUpSoundAndShiftAlwaysTheDownSound) {
+    GearboxBench bench;
+    GearboxTransmission& g = *bench.gearbox;
+    AudioSource& src = g.gameObject().AddComponent<AudioSource>();
+    g.gearboxChangeSound = &src;
+    g.UPSound = AudioClip::Create("up", 0.5);
+    g.DOWNSound = AudioClip::Create("down", 0.5);
+    g.currentGear = 2;
+    g.ShiftToGear(4);
+    ASSERT_FALSE(src.oneShots().empty());
+    EXPECT_EQ(src.oneShots().back().clip, g.UPSound);
+    g.Shift(1);
+    EXPECT_EQ(src.oneShots().back().clip, g.DOWNSound);
+    g.ShiftToGear(2);
+    EXPECT_EQ(src.oneShots().back().clip, g.DOWNSound);
+}
+
+TEST(GearboxShift, AWreckedGearboxCannotShift) {
+    GearboxBench bench;
+    GearboxTransmission& g = *bench.gearbox;
+    g.health = 0.f;
+    g.currentGear = 2;
+    g.Shift(1);
+    g.ShiftToGear(5);
+    EXPECT_EQ(g.currentGear, 2);
+}
+
+TEST(TransmissionSplit, TorqueDividesByTheCubeOfTheActiveOutputCount) {
+    struct Case {
+        int active;
+        float share;
+    };
+    for (const Case c : {Case{4, 1.f / 64.f}, Case{2, 1.f / 8.f}, Case{1, 1.f}}) {
+        GearboxBench bench;
+        GearboxTransmission& g = *bench.gearbox;
+        g.driveDividePower = 3.f;
+        for (int i = 0; i < 4; ++i) g.outputDrives[i]->active = i < c.active;
+        g.newDrive->torque = 2.f;
+        g.SetOutputDrives(1.f);
+        for (int i = 0; i < c.active; ++i) EXPECT_FLOAT_EQ(g.outputDrives[i]->torque, 2.f * c.share) << c.active;
+    }
+}
+
+TEST(TransmissionSplit, NoActiveOutputPassesNothingAndReportsZeroFeedback) {
+    GearboxBench bench;
+    GearboxTransmission& g = *bench.gearbox;
+    for (auto& out : g.outputDrives) {
+        out->active = false;
+        out->torque = 0.f;
+        out->feedbackRPM = 100.f;
+    }
+    g.newDrive->torque = 2.f;
+    g.SetOutputDrives(3.f);
+    EXPECT_FLOAT_EQ(g.targetDrive->feedbackRPM, 0.f);
+    for (auto& out : g.outputDrives) EXPECT_FLOAT_EQ(out->torque, 0.f);
+}
+
+TEST(TransmissionSplit, NeutralPassesNoSpinTorqueOrFeedback) {
+    GearboxBench bench;
+    GearboxTransmission& g = *bench.gearbox;
+    g.automatic = false;
+    g.currentGear = 1;
+    g.shiftTime = 0.f;
+    bench.Step(0.f, 1.f);
+    EXPECT_FLOAT_EQ(g.newDrive->rpm, 0.f);
+    EXPECT_FLOAT_EQ(g.newDrive->torque, 0.f);
+    EXPECT_FLOAT_EQ(g.targetDrive->feedbackRPM, 0.f);
+}
+
+TEST(ContinuousTransmissionFaults, AZeroRatioPassesNothingInsteadOfInfiniteSpin) {
+    CarRig rig;
+    GameObject& obj = rig.engine.CreateGameObject("CVT", &rig.car->transform());
+    obj.AddComponent<DriveForce>().rpm = 5000.f;
+    ContinuousTransmission& cvt = obj.AddComponent<ContinuousTransmission>([](ContinuousTransmission& c) {
+        c.minRatio = 0.f;
+        c.maxRatio = 0.f;
+    });
+    rig.Run(0.1);
+    EXPECT_FLOAT_EQ(cvt.newDrive->rpm, 0.f);
+    EXPECT_FLOAT_EQ(cvt.newDrive->torque, 0.f);
+}
+
+TEST(Engine, FullInertiaFreezesSpinAndTorque) {
+    CarRig rig;
+    rig.motor->inertia = 1.f;
+    rig.Run(5.5);
+    rig.Drive(1.f, 0.f);
+    rig.Run(1.0);
+    EXPECT_FLOAT_EQ(rig.motor->targetDrive->rpm, 0.f);
+    EXPECT_FLOAT_EQ(rig.motor->targetDrive->torque, 0.f);
+}
+
+TEST(Engine, WheelsSpinningFasterThanTheTargetGetNoTorque) {
+    CarRig rig;
+    rig.Run(0.1);
+    DriveForce& d = *rig.motor->targetDrive;
+    rig.motor->SetEnabled(false);
+    d.rpm = 1000.f;
+    d.feedbackRPM = 2000.f;
+    rig.motor->SetEnabled(true);
+    rig.vp->accelInput = 0.f;
+    rig.engine.RunFrame(0.02);
+    EXPECT_FLOAT_EQ(d.torque, 0.f);
+}
+
+TEST(Engine, AiEnginesGetARandomPowerInRange) {
+    CarRigOptions o;
+    o.tag = "Untagged";
+    o.engineTag = "Untagged";
+    CarRig rig(o);
+    rig.Run(0.02);
+    EXPECT_GE(rig.motor->power, 0.8f);
+    EXPECT_LE(rig.motor->power, 1.2f);
+}
+
+} // namespace
+} // namespace tv
