@@ -7,7 +7,9 @@
 #include "app/CommandLine.h"
 #include "app/DesktopOptions.h"
 #include "app/DesktopRun.h"
+#include "app/DriveOptions.h"
 #include "app/HeadlessRun.h"
+#include "content/ContentOptions.h"
 #include "content/SceneCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -34,8 +36,12 @@ int main(int argc, char** argv) {
     tv::CommandLine cli;
     cli.Add([&](CLI::App& app) { options.Register(app); });
     cli.Add([&](CLI::App& app) { desktop.Register(app); });
+    tv::DriveOptions drive;
+    cli.Add([&](CLI::App& app) { drive.Register(app); });
     int exitCode = 0;
     if (!cli.Parse(argc, argv, exitCode)) return exitCode;
+    tv::ContentOptions content;
+    if (!drive.Resolve(content)) return 2;
     tv::Log::setEchoToStderr(!options.quiet);
 
     // The window holds the GL context, so it is created before the engine and outlives it.
@@ -61,12 +67,12 @@ int main(int argc, char** argv) {
     std::string dir = options.dataDir.empty() ? tv::PreferenceStore::DefaultDataDir() : options.dataDir;
     if (!prefs->Open(dir)) prefs->OpenInMemory();
     engine.SetPreferences(std::move(prefs));
-    tv::SceneCatalog::RegisterAll(engine);
+    tv::SceneCatalog::RegisterAll(engine, content);
 
     const bool known = IsIndex(options.scene) ? engine.sceneRegistry().Find(std::stoi(options.scene)) != nullptr
                                               : engine.sceneRegistry().Find(options.scene) != nullptr;
     if (!known) {
-        std::fprintf(stderr, "torvane: --scene %s: no such scene (build indices 0-5 or a scene name)\n",
+        std::fprintf(stderr, "torvane: --scene %s: no such scene (build indices 0-6 or a scene name such as ProvingGround)\n",
                      options.scene.c_str());
         return 2;
     }

@@ -1,12 +1,42 @@
 #include "content/SceneCatalog.h"
 
+#include "content/ContentOptions.h"
+#include "content/ProvingGround.h"
+#include "content/ScriptedDriver.h"
+#include "content/TelemetryRecorder.h"
 #include "content/TestScene.h"
+#include "platform/anim/RegisterAnimTypes.h"
+#include "platform/audio/RegisterAudioTypes.h"
 #include "platform/core/Engine.h"
+#include "platform/fx/RegisterFxTypes.h"
+#include "platform/input/RegisterInputTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/RegisterUiTypes.h"
+#include "vehicle/RegisterVehicleTypes.h"
 
 namespace tv {
 
-void SceneCatalog::RegisterAll(Engine& engine) {
-    engine.types().Register<Spinner>();
+void SceneCatalog::RegisterTypes(Engine& engine) {
+    TypeRegistry& t = engine.types();
+    RegisterPhysicsTypes(t);
+    RegisterRenderTypes(t);
+    RegisterAudioTypes(t);
+    RegisterAnimTypes(t);
+    RegisterFxTypes(t);
+    RegisterUiTypes(t);
+    RegisterInputTypes(t);
+    RegisterVehicleTypes(t);
+    t.Register<Spinner>();
+    t.Register<ProvingGroundView>();
+    t.Register<ScriptedDriver>();
+    t.Register<TelemetryRecorder>();
+}
+
+void SceneCatalog::RegisterAll(Engine& engine) { RegisterAll(engine, ContentOptions{}); }
+
+void SceneCatalog::RegisterAll(Engine& engine, const ContentOptions& options) {
+    RegisterTypes(engine);
     // The game's scenes take these indices as they arrive; until then each index runs the
     // test scene so every path of the shell can be exercised headless.
     engine.sceneRegistry().Add({0, "Startup", {}, BuildTestScene});
@@ -16,6 +46,8 @@ void SceneCatalog::RegisterAll(Engine& engine) {
     engine.sceneRegistry().Add({4, "GAME", {"Torvane/GAME"}, BuildTestScene});
     engine.sceneRegistry().Add({5, "loading_screen_canvas", {"OldProject/Loading_Screen/loading_screen_canvas"},
                                 BuildTestScene});
+    engine.sceneRegistry().Add({7, ProvingGround::kSceneName, {},
+                                [options](Engine& e) { ProvingGround::Build(e, options); }});
 }
 
 } // namespace tv

@@ -5,6 +5,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderSettings.h"
 
 namespace tv {
@@ -15,6 +16,7 @@ void RegisterRenderTypes(TypeRegistry& types) {
     types.Register<MeshFilter>();
     types.Register<MeshRenderer>();
     types.Register<RenderSettings>();
+    types.Register<ProceduralMesh>();
 }
 
 } // namespace tv

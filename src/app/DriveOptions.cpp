@@ -1,0 +1,40 @@
+#include "app/DriveOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <memory>
+
+#include "content/CarCatalog.h"
+#include "content/ContentOptions.h"
+#include "content/DriveScript.h"
+
+namespace tv {
+
+void DriveOptions::Register(CLI::App& app) {
+    app.add_option("--car", car, "Player car: TrophyTruck or Teshka (default: the PlayerCar preference)");
+    app.add_option("--drive", driveScript,
+                   "Drive script (JSON array of {t, accel, brake, steer, ebrake, boost}) for the player's car");
+    app.add_option("--telemetry", telemetry, "Write one CSV row per physics step of the player's car to this file");
+}
+
+bool DriveOptions::Resolve(ContentOptions& out) const {
+    if (!car.empty() && CarCatalog::IndexOf(car) < 0) {
+        std::fprintf(stderr, "torvane: --car %s: no such car (TrophyTruck, Teshka)\n", car.c_str());
+        return false;
+    }
+    out.car = car;
+    if (!driveScript.empty()) {
+        std::string error;
+        auto script = DriveScript::Load(driveScript, error);
+        if (!script) {
+            std::fprintf(stderr, "torvane: --drive %s\n", error.c_str());
+            return false;
+        }
+        out.drive = std::make_shared<const DriveScript>(std::move(*script));
+    }
+    out.telemetryFile = telemetry;
+    return true;
+}
+
+} // namespace tv

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace tv {
+
+struct ContentOptions;
+
+/// Flags of the driving runs: which car, a drive script and a telemetry file.
+struct DriveOptions {
+    std::string car;
+    std::string driveScript;
+    std::string telemetry;
+
+    void Register(CLI::App& app);
+    /// Checks the car name and loads the script; prints the reason and returns false on bad
+    /// input (the caller exits with code 2).
+    bool Resolve(ContentOptions& out) const;
+};
+
+} // namespace tv

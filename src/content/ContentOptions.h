@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tv {
+
+class DriveScript;
+
+/// What the command line asks of the scenes (headless driving runs and car choice).
+struct ContentOptions {
+    /// Car template for the player ("TrophyTruck", "Teshka"); empty = the "PlayerCar" preference.
+    std::string car;
+    /// Scripted driving wishes for the player's car (headless runs); null = none.
+    std::shared_ptr<const DriveScript> drive;
+    /// CSV file receiving one row per physics step of the player's car; empty = none.
+    std::string telemetryFile;
+};
+
+} // namespace tv

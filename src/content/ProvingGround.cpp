@@ -1,0 +1,139 @@
+#include "content/ProvingGround.h"
+
+#include "content/CarCatalog.h"
+#include "content/SceneKit.h"
+#include "content/ScriptedDriver.h"
+#include "content/TelemetryRecorder.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/ReflectionBuilder.h"
+#include "platform/core/Rotation.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Text.h"
+#include "shell/PrefKeys.h"
+#include "vehicle/GlobalControl.h"
+#include "vehicle/GroundSurfaceInstance.h"
+#include "vehicle/GroundSurfaceMaster.h"
+#include "vehicle/TimeMaster.h"
+
+namespace tv {
+
+TV_DEFINE_COMPONENT(ProvingGroundView)
+
+void ProvingGroundView::LateUpdate() {
+    if (!target_) {
+        target_ = engine().FindWithTag("Igrok");
+        if (!target_) return;
+    }
+    const Transform& car = target_->transform();
+    Vector3 back = car.forward();
+    back.y = 0.f;
+    if (glm::length(back) < 0.1f) back = kVectorForward;
+    back = glm::normalize(back);
+    transform().SetPosition(car.position() - back * distance + Vector3(0.f, height, 0.f));
+    transform().LookAt(car.position() + Vector3(0.f, 1.f, 0.f));
+}
+
+namespace {
+
+const Color kRoad{0.36f, 0.37f, 0.40f, 1.f};
+const Color kMud{0.36f, 0.25f, 0.14f, 1.f};
+const Color kGrass{0.33f, 0.55f, 0.24f, 1.f};
+const Color kRamp{0.85f, 0.62f, 0.18f, 1.f};
+const Color kBump{0.55f, 0.55f, 0.58f, 1.f};
+const Color kPop{0.8f, 0.1f, 0.1f, 1.f};
+
+GameObject& Surface(Engine& e, const std::string& name, const Vector3& center, const Vector3& size, const Color& c,
+                    int row, float friction) {
+    // Patches stand 1 mm proud of the road so a wheel's ray meets them first.
+    GameObject& go = SceneKit::StaticBox(e, name, center + Vector3(0.f, 0.001f - size.y * 0.5f, 0.f), size, c);
+    go.AddComponent<GroundSurfaceInstance>([&](GroundSurfaceInstance& g) {
+        g.surfaceType = row;
+        g.friction = friction;
+    });
+    return go;
+}
+
+std::string ChosenCar(Engine& engine, const ContentOptions& options) {
+    if (!options.car.empty()) return options.car;
+    const int index = engine.prefs().GetInt(prefkeys::kPlayerCar, 0);
+    if (index < 0 || index >= static_cast<int>(std::size(CarCatalog::kCarNames))) {
+        Log::error("PlayerCar " + std::to_string(index) + " names no car; using TrophyTruck");
+        return std::string(CarCatalog::kCarNames[0]);
+    }
+    return std::string(CarCatalog::kCarNames[index]);
+}
+
+} // namespace
+
+void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
+    PhysicsWorld::Of(engine);
+    GameObject& manager = engine.CreateGameObject("Scene Manager");
+    manager.AddComponent<GlobalControl>([](GlobalControl& g) {
+        g.wheelCastMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kIgnoreRaycast));
+        g.groundMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kDetachablePart));
+    });
+    manager.AddComponent<TimeMaster>([](TimeMaster& t) { t.destroyOnLoad = true; });
+    manager.AddComponent<GroundSurfaceMaster>([](GroundSurfaceMaster& m) {
+        GroundSurface road, mud, grass;
+        road.name = "Road";
+        mud.name = "Mud";
+        mud.friction = 0.5f;
+        grass.name = "Grass";
+        grass.friction = 0.75f;
+        m.surfaceTypes = {road, mud, grass};
+    });
+    // Created before the car, so each step's scripted wishes reach the car in that step.
+    if (options.drive) engine.CreateGameObject("Drive Script").AddComponent<ScriptedDriver>().script = options.drive;
+
+    // Road: 600 m x 2400 m, top at y = 0; the car starts at the origin facing +Z.
+    Surface(engine, "Road", Vector3(0.f, 0.f, 900.f), Vector3(600.f, 1.f, 2400.f), kRoad, 0, 1.f);
+    Surface(engine, "Mud Patch", Vector3(-40.f, 0.f, 120.f), Vector3(24.f, 0.2f, 60.f), kMud, 1, 0.5f);
+    GameObject& grass = Surface(engine, "Grass Field", Vector3(-120.f, 0.f, 150.f), Vector3(100.f, 0.2f, 200.f),
+                                kGrass, 2, 1.f);
+    PhysicsMaterial turf;
+    turf.dynamicFriction = turf.staticFriction = 0.4f;  // grass grips at 2 x 0.4 = 0.8
+    grass.GetComponent<BoxCollider>()->SetMaterial(turf);
+
+    // Ramp on the +X lane: 15 degrees, 12 m long, lip about 3 m up.
+    const float rampPitch = -15.f;
+    GameObject& ramp = SceneKit::StaticBox(engine, "Ramp", Vector3(40.f, 1.3f, 200.f), Vector3(10.f, 0.5f, 12.f),
+                                           kRamp, math::Euler(rampPitch, 0.f, 0.f));
+    ramp.AddComponent<GroundSurfaceInstance>();
+    // Bumpy strip: 0.12 m ridges every 2.5 m on the -X lane.
+    for (int i = 0; i < 32; ++i) {
+        GameObject& b = SceneKit::StaticBox(engine, "Bump " + std::to_string(i),
+                                            Vector3(-80.f, 0.05f, 300.f + 2.5f * static_cast<float>(i)),
+                                            Vector3(12.f, 0.12f, 0.6f), kBump);
+        b.AddComponent<GroundSurfaceInstance>();
+    }
+    GameObject& pop = SceneKit::StaticBox(engine, "Pop Tire Strip", Vector3(80.f, 0.02f, 120.f),
+                                          Vector3(10.f, 0.05f, 1.2f), kPop);
+    pop.SetTag("Pop Tire");
+    pop.AddComponent<GroundSurfaceInstance>();
+
+    // Countdown texts of the race start.
+    GameObject& canvas = SceneKit::Canvas(engine);
+    SceneKit::Label(engine, canvas, "Countdown", Vector2(0.5f, 0.62f), Vector2(600.f, 160.f), 120.f);
+    SceneKit::Label(engine, canvas, "TimeCharging", Vector2(0.9f, 0.12f), Vector2(200.f, 100.f), 64.f);
+
+    GameObject& spawn = engine.CreateGameObject("PlayerSpawn");
+    spawn.transform().SetPosition(Vector3(0.f, 0.6f, 0.f));
+
+    CarCatalog cars(engine);
+    const std::string carName = ChosenCar(engine, options);
+    if (const ObjectTemplate* t = cars.Get(carName, CarCatalog::Variant::Player)) {
+        engine.Instantiate(*t, spawn.transform().position(), spawn.transform().rotation());
+    } else {
+        Log::error("ProvingGround: no car '" + carName + "' to spawn");
+    }
+
+    GameObject& view = SceneKit::SunAndCamera(engine, Vector3(0.f, 4.f, -10.f), Vector3(0.f, 1.f, 0.f));
+    view.AddComponent<ProvingGroundView>();
+    if (!options.telemetryFile.empty())
+        engine.CreateGameObject("Telemetry").AddComponent<TelemetryRecorder>().file = options.telemetryFile;
+}
+
+} // namespace tv

@@ -1,0 +1,65 @@
+#include "content/SceneKit.h"
+
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace tv {
+
+void SceneKit::AddMesh(GameObject& go, Mesh mesh, const Color& color, bool castShadows) {
+    go.AddComponent<MeshFilter>().mesh = std::make_shared<Mesh>(std::move(mesh));
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.SetMaterial(std::make_shared<Material>(go.name, color));
+    r.castShadows = castShadows;
+}
+
+GameObject& SceneKit::StaticBox(Engine& engine, const std::string& name, const Vector3& position, const Vector3& size,
+                                const Color& color, const Quaternion& rotation, Transform* parent) {
+    GameObject& go = engine.CreateGameObject(name, parent);
+    go.transform().SetPositionAndRotation(position, rotation);
+    AddMesh(go, MeshBuilder::Box(size), color, size.y > 0.3f);
+    go.AddComponent<BoxCollider>().SetSize(size);
+    return go;
+}
+
+GameObject& SceneKit::SunAndCamera(Engine& engine, const Vector3& cameraPosition, const Vector3& lookAt) {
+    GameObject& sun = engine.CreateGameObject("Sun");
+    sun.transform().SetEulerAngles(Vector3(50.f, -30.f, 0.f));
+    sun.AddComponent<Light>();
+    GameObject& view = engine.CreateGameObject("Main Camera");
+    view.SetTag("MainCamera");
+    view.transform().SetPosition(cameraPosition);
+    view.transform().LookAt(lookAt);
+    view.AddComponent<Camera>().farClipPlane = 1500.f;
+    return view;
+}
+
+GameObject& SceneKit::Canvas(Engine& engine) {
+    GameObject& canvas = engine.CreateGameObject("Canvas");
+    canvas.SetLayer(Layers::kUI);
+    canvas.AddComponent<tv::Canvas>();
+    canvas.AddComponent<RectTransform>();
+    return canvas;
+}
+
+Text& SceneKit::Label(Engine& engine, GameObject& canvas, const std::string& name, const Vector2& anchor,
+                      const Vector2& size, float fontSize) {
+    GameObject& go = engine.CreateGameObject(name, &canvas.transform());
+    go.SetLayer(Layers::kUI);
+    auto& rt = go.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = anchor;
+    rt.sizeDelta = size;
+    auto& text = go.AddComponent<Text>();
+    text.fontSize = fontSize;
+    text.raycastTarget = false;
+    return text;
+}
+
+} // namespace tv

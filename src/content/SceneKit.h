@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/MathTypes.h"
+
+namespace tv {
+
+class Engine;
+class GameObject;
+class Mesh;
+class Text;
+class Transform;
+
+/// Small building blocks shared by the scene builders.
+class SceneKit {
+public:
+    /// Gives `go` a mesh and a material of `color`.
+    static void AddMesh(GameObject& go, Mesh mesh, const Color& color, bool castShadows = true);
+    /// A static box: mesh and box collider of `size` (metres), centred at `position`.
+    static GameObject& StaticBox(Engine& engine, const std::string& name, const Vector3& position,
+                                 const Vector3& size, const Color& color, const Quaternion& rotation = kQuatIdentity,
+                                 Transform* parent = nullptr);
+    /// A directional light "Sun" and a "Main Camera" tagged "MainCamera".
+    static GameObject& SunAndCamera(Engine& engine, const Vector3& cameraPosition, const Vector3& lookAt);
+    /// A screen-space canvas object named "Canvas".
+    static GameObject& Canvas(Engine& engine);
+    /// A text on the canvas, anchored at `anchor` (0..1 of the screen), in reference pixels.
+    static Text& Label(Engine& engine, GameObject& canvas, const std::string& name, const Vector2& anchor,
+                       const Vector2& size, float fontSize);
+};
+
+} // namespace tv
