@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/audio/desktop/OpenAlAudio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/desktop/DesktopRenderer.h"
 #include "platform/render/desktop/DesktopWindow.h"
 #include "platform/render/desktop/FramePacer.h"
+#include "platform/ui/desktop/UiRenderer.h"
 
 namespace tv {
 
@@ -78,7 +80,11 @@ bool DesktopRun::AddModules(Engine& engine, DesktopWindow& window, const Desktop
     renderer->Apply(s);
     renderer->overlayVisible = options.overlay;
     renderer->SetSynchronousPassTiming(options.frameStats);
+    // The UI is drawn last, over every camera, at the window's own resolution.
+    if (std::shared_ptr<UiRenderer> ui = UiRenderer::Create())
+        renderer->AddScreenPass([ui](Engine& e, int w, int h) { ui->Draw(e, w, h); });
     engine.AddModule(std::move(renderer));
+    engine.AddModule(OpenAlAudio::Create());
     return true;
 }
 

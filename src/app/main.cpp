@@ -11,6 +11,8 @@
 #include "app/HeadlessRun.h"
 #include "content/ContentOptions.h"
 #include "content/SceneCatalog.h"
+#include "platform/audio/AudioClipBank.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -18,6 +20,7 @@
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/desktop/DesktopWindow.h"
+#include "platform/ui/UiPointerRouter.h"
 
 namespace {
 
@@ -63,6 +66,11 @@ int main(int argc, char** argv) {
     } else {
         engine.AddModule(std::make_unique<tv::RenderPipeline>());
     }
+    // The game's sounds are made at start-up, headless too, so sources find their clips.
+    auto clips = std::make_unique<tv::AudioClipBank>();
+    tv::ClipSynth::AddAll(*clips);
+    engine.AddModule(std::move(clips));
+    engine.AddModule(std::make_unique<tv::UiPointerRouter>());
     auto prefs = std::make_unique<tv::PreferenceStore>();
     std::string dir = options.dataDir.empty() ? tv::PreferenceStore::DefaultDataDir() : options.dataDir;
     if (!prefs->Open(dir)) prefs->OpenInMemory();

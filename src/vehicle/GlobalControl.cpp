@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tv {
@@ -58,6 +59,14 @@ void GlobalControl::Start() {
     tireMarkGapStatic = tireMarkGap;
     tireMarkHeightStatic = tireMarkHeight;
     tireFadeTimeStatic = tireFadeTime;
+}
+
+void GlobalControl::Update() {
+    if (!quickRestart || !Input::Of(engine()).GetButtonDown("Restart")) return;
+    const std::string scene = engine().activeScene().name;
+    engine().LoadScene(scene);
+    engine().SetTimeScale(1.0);
+    engine().SetFixedDeltaTime(initialFixedTime);
 }
 
 void GlobalControl::FixedUpdate() {

@@ -53,6 +53,7 @@ public:
     static void ResetShared();
 
     void Start() override;
+    void Update() override;
     void FixedUpdate() override;
 };
 

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/input/Input.h"
 #include "vehicle/SteeringControl.h"
 #include "vehicle/SuspensionPropertyToggle.h"
 #include "vehicle/Transmission.h"
@@ -48,6 +50,10 @@ void PropertyToggleSetter::Reflect(TypeBuilder<PropertyToggleSetter>& b) {
         .Field("currentPreset", &PropertyToggleSetter::currentPreset)
         .Field("changeButton", &PropertyToggleSetter::changeButton)
         .Method("ChangePreset", &PropertyToggleSetter::ChangePreset);
+}
+
+void PropertyToggleSetter::Update() {
+    if (!changeButton.empty() && Input::Of(engine()).GetButtonDown(changeButton)) ChangePreset(currentPreset + 1);
 }
 
 void PropertyToggleSetter::ChangePreset(int preset) {

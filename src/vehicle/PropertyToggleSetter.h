@@ -29,6 +29,7 @@ public:
 
     /// Selects preset `preset` modulo the number of presets; nothing with no presets.
     void ChangePreset(int preset);
+    void Update() override;
 };
 
 } // namespace tv

@@ -348,7 +348,7 @@ void DesktopRenderer::RenderCamera(Engine& engine, Component& component) {
     timer_.End(GpuPassTimer::Main);
 }
 
-void DesktopRenderer::EndRender(Engine&) {
+void DesktopRenderer::EndRender(Engine& engine) {
     const int w = window_.drawableWidth(), h = window_.drawableHeight();
     timer_.Begin(GpuPassTimer::Post);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -377,6 +377,11 @@ void DesktopRenderer::EndRender(Engine&) {
     timer_.End(GpuPassTimer::Post);
     // Whatever draws after this (the UI) counts as the UI pass, up to FinishFrame.
     timer_.Begin(GpuPassTimer::Ui);
+    for (const ScreenPass& pass : screenPasses_) {
+        pass(engine, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+    }
 }
 
 std::vector<std::string> DesktopRenderer::OverlayLines(Engine& engine) const {

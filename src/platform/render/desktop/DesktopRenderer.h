@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -45,6 +46,13 @@ public:
     void EndRender(Engine& engine) override;
     /// Draws the debug overlay, writes a requested screenshot and shows the frame.
     void FinishFrame(Engine& engine);
+
+    /// Draws over the finished scene, onto the window's framebuffer of `width` x `height`
+    /// pixels; its time counts as the UI pass.
+    using ScreenPass = std::function<void(Engine& engine, int width, int height)>;
+    /// Adds a pass drawn after every camera, in the order added (the UI goes here, so it
+    /// is drawn last and at the window's full resolution whatever the render scale).
+    void AddScreenPass(ScreenPass pass) { screenPasses_.push_back(std::move(pass)); }
 
     /// The F3 overlay.
     bool overlayVisible = false;
@@ -92,6 +100,7 @@ private:
     std::unordered_map<const Mesh*, CacheEntry<Mesh, GlMesh>> meshes_;
     std::unordered_map<const Texture*, CacheEntry<Texture, GlTexture>> textures_;
     std::unordered_set<std::string> reported_;
+    std::vector<ScreenPass> screenPasses_;
     std::string pendingScreenshot_;
     std::int64_t frame_ = 0;
     bool cameraDrawn_ = false;

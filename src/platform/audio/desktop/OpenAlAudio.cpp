@@ -1,0 +1,332 @@
+#include "platform/audio/desktop/OpenAlAudio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+
+namespace tv {
+
+namespace {
+
+// A playback position further than this from where the device should be is a seek.
+constexpr double kSeekTolerance = 0.15;
+// OpenAL wants a pitch above zero; below this the voice is held instead.
+constexpr float kLowestPitch = 0.01f;
+
+ALCdevice* Device(void* d) { return static_cast<ALCdevice*>(d); }
+ALCcontext* Context(void* c) { return static_cast<ALCcontext*>(c); }
+
+} // namespace
+
+std::unique_ptr<OpenAlAudio> OpenAlAudio::Create() {
+    std::unique_ptr<OpenAlAudio> a(new OpenAlAudio());
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        Log::info("audio: no sound device could be opened; the game runs silently");
+        return a;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        Log::error("audio: the sound device refused a context; the game runs silently");
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return a;
+    }
+    a->device_ = device;
+    a->context_ = context;
+    const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    a->deviceName_ = name ? name : "";
+    // Distance attenuation is ours (see Place); the device only pans.
+    alDistanceModel(AL_NONE);
+    alDopplerFactor(0.f);
+    alListener3f(AL_POSITION, 0.f, 0.f, 0.f);
+    Log::info("audio: playing through " + a->deviceName_);
+    return a;
+}
+
+OpenAlAudio::~OpenAlAudio() {
+    if (!context_) return;
+    alcMakeContextCurrent(Context(context_));
+    for (auto& [key, t] : tracked_) Release(t);
+    tracked_.clear();
+    for (auto& [key, b] : buffers_)
+        if (b.id) alDeleteBuffers(1, &b.id);
+    buffers_.clear();
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(Context(context_));
+    alcCloseDevice(Device(device_));
+}
+
+unsigned int OpenAlAudio::BufferFor(const std::shared_ptr<AudioClip>& clip) {
+    if (!clip || clip->samples.empty()) return 0;  // a clip without samples plays silently
+    Buffer& b = buffers_[clip.get()];
+    if (b.id && b.clip.lock() == clip) return b.id;
+    if (b.id) alDeleteBuffers(1, &b.id);
+    b.id = 0;
+    b.clip = clip;
+    std::vector<ALshort> pcm(clip->samples.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<ALshort>(std::lround(std::clamp(clip->samples[i], -1.f, 1.f) * 32767.f));
+    alGenBuffers(1, &b.id);
+    alBufferData(b.id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+                 static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), clip->frequency);
+    if (alGetError() != AL_NO_ERROR) {
+        Log::error("audio: clip '" + clip->name + "' could not be loaded onto the sound device");
+        alDeleteBuffers(1, &b.id);
+        b.id = 0;
+    }
+    return b.id;
+}
+
+bool OpenAlAudio::OpenVoice(Voice& v, const std::shared_ptr<AudioClip>& clip) {
+    const ALuint buffer = BufferFor(clip);
+    if (!buffer) return false;
+    if (!v.id) {
+        alGenSources(1, &v.id);
+        if (alGetError() != AL_NO_ERROR) {
+            v.id = 0;
+            return false;  // the device ran out of voices; this one stays silent
+        }
+        alSourcei(v.id, AL_SOURCE_RELATIVE, AL_TRUE);
+    }
+    if (v.clip != clip) {
+        alSourceStop(v.id);
+        alSourcei(v.id, AL_BUFFER, static_cast<ALint>(buffer));
+        v.clip = clip;
+    }
+    return true;
+}
+
+void OpenAlAudio::CloseVoice(Voice& v) {
+    if (v.id) {
+        alSourceStop(v.id);
+        alSourcei(v.id, AL_BUFFER, 0);
+        alDeleteSources(1, &v.id);
+    }
+    v = Voice{};
+}
+
+void OpenAlAudio::Release(Tracked& t) {
+    if (t.main) CloseVoice(*t.main);
+    t.main.reset();
+    for (Voice& v : t.shots) CloseVoice(v);
+    t.shots.clear();
+}
+
+float OpenAlAudio::MasterPitch() const {
+    if (!mixer_) return 1.f;
+    const auto names = mixer_->parameterNames();
+    if (std::find(names.begin(), names.end(), kMasterPitch) == names.end()) return 1.f;
+    float v = 1.f;
+    mixer_->GetFloat(kMasterPitch, v);
+    return std::isfinite(v) ? std::max(v, 0.f) : 1.f;
+}
+
+OpenAlAudio::Placement OpenAlAudio::Place(const AudioSource& s, const AudioListener* listener) const {
+    Placement p;
+    const float blend = std::clamp(s.spatialBlend, 0.f, 1.f);
+    if (blend <= 0.f) return p;
+    Vector3 local = s.transform().position();
+    if (listener) {
+        const Transform& ears = listener->transform();
+        local = glm::inverse(ears.rotation()) * (local - ears.position());
+    }
+    const float distance = glm::length(local);
+    const float nearest = std::max(s.minDistance, 1e-3f);
+    const float clamped = std::clamp(distance, nearest, std::max(s.maxDistance, nearest));
+    p.gain = 1.f + (nearest / clamped - 1.f) * blend;
+    const Vector3 direction = distance > 1e-4f ? local / distance : Vector3(0.f, 0.f, 1.f);
+    // Straight ahead pans to the middle: blending towards it fades the panning with the 2D share.
+    p.position = glm::mix(Vector3(0.f, 0.f, 1.f), direction, blend);
+    return p;
+}
+
+void OpenAlAudio::Apply(Voice& v, float gain, float pitch, bool loop, const Vector3& position, bool paused) {
+    alSourcef(v.id, AL_GAIN, std::clamp(gain, 0.f, 1.f));
+    const bool held = paused || pitch < kLowestPitch;
+    alSourcef(v.id, AL_PITCH, std::max(pitch, kLowestPitch));
+    alSourcei(v.id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    // Our +Z is forward; OpenAL's listener looks down -Z.
+    alSource3f(v.id, AL_POSITION, position.x, position.y, -position.z);
+    ALint state = AL_STOPPED;
+    alGetSourcei(v.id, AL_SOURCE_STATE, &state);
+    if (held && state == AL_PLAYING) alSourcePause(v.id);
+    if (!held && state == AL_PAUSED) alSourcePlay(v.id);
+    v.paused = held;
+}
+
+void OpenAlAudio::Sync(Tracked& t, const AudioSource& s, const Placement& where, float masterPitch, bool paused,
+                       double dt) {
+    const float pitch = std::max(0.f, s.pitch) * masterPitch;
+    const float gain = s.effectiveVolume() * where.gain;
+
+    // The main clip: a new play serial is a (re)start; a stop, or a non-looping clip coming
+    // back to 0, ends it.
+    bool restart = false;
+    if (s.playSerial() != t.playSerial) {
+        t.playSerial = s.playSerial();
+        t.mainPlaying = s.clip != nullptr;
+        restart = true;
+    } else if (t.mainPlaying) {
+        if (!s.isPlaying() && !s.isPaused()) t.mainPlaying = false;
+        else if (!s.loop && s.time() == 0.0 && t.lastTime > 0.0) t.mainPlaying = false;
+    }
+    if (t.mainPlaying && s.clip) {
+        if (!t.main) t.main.emplace();
+        if (t.main->clip != s.clip) restart = true;
+        if (OpenVoice(*t.main, s.clip)) {
+            const double length = s.clip->length;
+            if (restart) {
+                alSourceStop(t.main->id);
+                alSourcef(t.main->id, AL_SEC_OFFSET, static_cast<float>(s.time()));
+                alSourcePlay(t.main->id);
+            } else if (!paused) {
+                // The device runs on its own clock; only a jump in the source's time is a seek.
+                double expected = t.lastTime + dt * std::max(0.f, s.pitch);
+                if (s.loop && length > 0.0) expected = std::fmod(expected, length);
+                double gap = std::abs(s.time() - expected);
+                if (s.loop && length > 0.0) gap = std::min(gap, length - gap);
+                if (gap > kSeekTolerance) alSourcef(t.main->id, AL_SEC_OFFSET, static_cast<float>(s.time()));
+            }
+            Apply(*t.main, gain, pitch, s.loop, where.position, paused);
+        }
+    } else if (t.main) {
+        CloseVoice(*t.main);
+        t.main.reset();
+    }
+    t.lastTime = s.time();
+
+    // One-shots: a voice per shot serial, closed when the source no longer lists it.
+    const auto& shots = s.oneShots();
+    std::erase_if(t.shots, [&](Voice& v) {
+        const bool live = std::any_of(shots.begin(), shots.end(), [&](const auto& o) { return o.serial == v.serial; });
+        if (!live) CloseVoice(v);
+        return !live;
+    });
+    for (const AudioSource::OneShot& shot : shots) {
+        auto it = std::find_if(t.shots.begin(), t.shots.end(), [&](const Voice& v) { return v.serial == shot.serial; });
+        if (it == t.shots.end()) {
+            Voice v;
+            v.serial = shot.serial;
+            if (!OpenVoice(v, shot.clip)) continue;  // silent clip: nothing to play
+            alSourcef(v.id, AL_SEC_OFFSET, static_cast<float>(shot.time));
+            alSourcePlay(v.id);
+            t.shots.push_back(v);
+            it = std::prev(t.shots.end());
+        }
+        Apply(*it, gain * shot.volumeScale, pitch, false, where.position, paused);
+    }
+}
+
+void OpenAlAudio::EndRender(Engine& engine) {
+    if (!context_) return;
+    alcMakeContextCurrent(Context(context_));
+    ++frames_;
+    const double dt = engine.time().unscaledDeltaTime;
+    const float masterPitch = MasterPitch();
+    const auto listenerRef = engine.FindObjectOfType<AudioListener>();
+    const AudioListener* listener = listenerRef.get();
+    alListenerf(AL_GAIN, 1.f);  // the listener's volume is already in each source's effectiveVolume
+
+    // Sources that are gone (destroyed, or a new object at a freed address) first.
+    for (auto it = tracked_.begin(); it != tracked_.end();) {
+        if (it->second.source.get() != it->first) {
+            Release(it->second);
+            it = tracked_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& ref : engine.FindObjectsOfType<AudioSource>(true)) {
+        const AudioSource* s = ref.get();
+        auto found = tracked_.find(s);
+        if (!s->isActiveAndEnabled()) {
+            if (found != tracked_.end()) {
+                Release(found->second);
+                tracked_.erase(found);
+            }
+            continue;
+        }
+        if (found == tracked_.end()) {
+            if (s->playSerial() == 0 && s->oneShots().empty()) continue;  // never played: nothing to follow yet
+            found = tracked_.emplace(s, Tracked{}).first;
+            found->second.source = ref;
+        }
+        const bool listenerPause = listener && listener->paused && !s->ignoreListenerPause;
+        engine.Guard("audio output", [&] {
+            Sync(found->second, *s, Place(*s, listener), masterPitch, s->isPaused() || listenerPause, dt);
+        });
+    }
+    if (frames_ % 300 == 0) CollectBuffers();
+}
+
+void OpenAlAudio::CollectBuffers() {
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+        if (it->second.clip.expired()) {
+            if (it->second.id) alDeleteBuffers(1, &it->second.id);
+            it = buffers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void OpenAlAudio::SceneUnloading(Engine&) {
+    if (!context_) return;
+    alcMakeContextCurrent(Context(context_));
+    for (auto& [key, t] : tracked_) Release(t);
+    tracked_.clear();
+}
+
+OpenAlAudio::VoiceState OpenAlAudio::Read(const Voice& v) const {
+    VoiceState st;
+    ALint state = AL_STOPPED, looping = AL_FALSE;
+    alGetSourcei(v.id, AL_SOURCE_STATE, &state);
+    alGetSourcei(v.id, AL_LOOPING, &looping);
+    st.playing = state == AL_PLAYING;
+    st.paused = v.paused;
+    st.looping = looping == AL_TRUE;
+    alGetSourcef(v.id, AL_GAIN, &st.gain);
+    alGetSourcef(v.id, AL_PITCH, &st.pitch);
+    float offset = 0.f;
+    alGetSourcef(v.id, AL_SEC_OFFSET, &offset);
+    st.offsetSeconds = offset;
+    float x = 0.f, y = 0.f, z = 0.f;
+    alGetSource3f(v.id, AL_POSITION, &x, &y, &z);
+    st.position = {x, y, -z};
+    return st;
+}
+
+std::optional<OpenAlAudio::VoiceState> OpenAlAudio::MainVoice(const AudioSource& source) const {
+    auto it = tracked_.find(&source);
+    if (!context_ || it == tracked_.end() || !it->second.main || !it->second.main->id) return std::nullopt;
+    alcMakeContextCurrent(Context(context_));
+    return Read(*it->second.main);
+}
+
+std::vector<OpenAlAudio::VoiceState> OpenAlAudio::OneShotVoices(const AudioSource& source) const {
+    std::vector<VoiceState> out;
+    auto it = tracked_.find(&source);
+    if (!context_ || it == tracked_.end()) return out;
+    alcMakeContextCurrent(Context(context_));
+    for (const Voice& v : it->second.shots) out.push_back(Read(v));
+    return out;
+}
+
+int OpenAlAudio::voiceCount() const {
+    int n = 0;
+    for (const auto& [key, t] : tracked_) n += (t.main && t.main->id ? 1 : 0) + static_cast<int>(t.shots.size());
+    return n;
+}
+
+} // namespace tv

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "desktop/OffscreenWindow.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/desktop/DesktopRenderer.h"
+
+namespace tv {
+namespace {
+
+using desktoptest::Pixels;
+
+GameObject& AddMesh(Engine& engine, const char* name, Mesh mesh, const Vector3& position, const Color& color) {
+    GameObject& go = engine.CreateGameObject(name);
+    go.transform().SetPosition(position);
+    go.AddComponent<MeshFilter>().mesh = std::make_shared<Mesh>(std::move(mesh));
+    go.AddComponent<MeshRenderer>().SetMaterial(std::make_shared<Material>(name, color));
+    return go;
+}
+
+/// A grey ground, a red box at the origin, a slab floating over (3, 0, 0) and a sun shining
+/// straight down, seen from the front and above.
+class OffscreenRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = desktoptest::OpenWindow();
+        if (!window) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+        engine = std::make_unique<Engine>();
+        auto r = DesktopRenderer::Create(*window);
+        ASSERT_TRUE(r) << "the renderer's shaders did not build";
+        renderer = r.get();
+        engine->AddModule(std::move(r));
+
+        GameObject& ground = AddMesh(*engine, "Ground", MeshBuilder::Plane(40.f, 40.f), {0.f, 0.f, 0.f},
+                                     {0.7f, 0.7f, 0.7f, 1.f});
+        ground.GetComponent<MeshRenderer>()->castShadows = false;
+        AddMesh(*engine, "Red Box", MeshBuilder::Box(Vector3(1.f)), {0.f, 0.5f, 0.f}, {0.9f, 0.05f, 0.05f, 1.f});
+        AddMesh(*engine, "Slab", MeshBuilder::Box({1.5f, 0.3f, 1.5f}), {3.f, 2.f, 0.f}, {0.6f, 0.6f, 0.6f, 1.f});
+        GameObject& sun = engine->CreateGameObject("Sun");
+        sun.transform().SetEulerAngles({90.f, 0.f, 0.f});
+        sun.AddComponent<Light>().shadowStrength = 1.f;
+        GameObject& view = engine->CreateGameObject("Main Camera");
+        view.transform().SetPosition({0.f, 3.f, -8.f});
+        view.transform().LookAt({0.f, 0.5f, 0.f});
+        camera = &view.AddComponent<Camera>();
+    }
+
+    /// Runs one frame and returns what it drew before the frame is shown.
+    Pixels Frame() {
+        renderer->BeginFrame();
+        engine->RunFrame(1.0 / 60.0);
+        Pixels p = Pixels::ReadBackBuffer(window->drawableWidth(), window->drawableHeight());
+        renderer->FinishFrame(*engine);
+        return p;
+    }
+    Vector2 Screen(const Vector3& world) const { return Vector2(camera->WorldToScreenPoint(world)); }
+    void SetShadowMap(int size) {
+        RenderPipelineSettings s = renderer->settings();
+        s.shadowMapSize = size;
+        renderer->Apply(s);
+    }
+
+    std::unique_ptr<DesktopWindow> window;
+    std::unique_ptr<Engine> engine;
+    DesktopRenderer* renderer = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(OffscreenRender, ImageIsNotBlank) {
+    const Pixels p = Frame();
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < p.bytes.size(); i += 4)
+        colours.insert(static_cast<std::uint32_t>(p.bytes[i]) << 16 | static_cast<std::uint32_t>(p.bytes[i + 1]) << 8 |
+                       p.bytes[i + 2]);
+    EXPECT_GT(colours.size(), 20u) << "sky, ground, lit and shaded faces should give many colours";
+}
+
+TEST_F(OffscreenRender, RedBoxAppearsWhereTheCameraSeesIt) {
+    const Pixels p = Frame();
+    // The top face, lit by the sun overhead.
+    const Color onBox = p.At(Screen({0.f, 1.f, 0.f}));
+    EXPECT_GT(onBox.r, 0.35f);
+    EXPECT_LT(onBox.g, onBox.r * 0.4f);
+    EXPECT_LT(onBox.b, onBox.r * 0.4f);
+    // Two metres to the left is bare ground.
+    const Color beside = p.At(Screen({-2.f, 0.f, 0.f}));
+    EXPECT_LT(std::abs(beside.r - beside.g), 0.1f);
+}
+
+TEST_F(OffscreenRender, ShadowsDarkenTheGroundUnderABox) {
+    const Vector2 underSlab = Screen({3.f, 0.f, 0.f}), open = Screen({-3.f, 0.f, 0.f});
+    const Pixels shadowed = Frame();
+    SetShadowMap(0);
+    const Pixels unshadowed = Frame();
+    EXPECT_LT(shadowed.Brightness(underSlab), 0.7f * shadowed.Brightness(open));
+    EXPECT_NEAR(unshadowed.Brightness(underSlab), unshadowed.Brightness(open), 0.05f);
+}
+
+TEST_F(OffscreenRender, HalfRenderScaleDrawsIntoAHalfSizeTarget) {
+    RenderPipelineSettings s = renderer->settings();
+    s.renderScale = 0.5f;
+    renderer->Apply(s);
+    const Pixels p = Frame();
+    EXPECT_EQ(renderer->stats().targetWidth, (window->drawableWidth() + 1) / 2);
+    EXPECT_EQ(renderer->stats().targetHeight, (window->drawableHeight() + 1) / 2);
+    // Scaled back up, the box is still where the camera sees it.
+    EXPECT_GT(p.At(Screen({0.f, 1.f, 0.f})).r, 0.35f);
+}
+
+TEST_F(OffscreenRender, ScreenshotIsWrittenAsPngOfTheWindowSize) {
+    const auto path = std::filesystem::temp_directory_path() / "torvane-offscreen-test.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(renderer->RequestScreenshot(path.string()));
+    Frame();
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 1), 3), "PNG");
+    const auto be32 = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+    EXPECT_EQ(be32(16), window->drawableWidth());
+    EXPECT_EQ(be32(20), window->drawableHeight());
+    std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace tv
