@@ -1,6 +1,7 @@
 #include "content/SceneCatalog.h"
 
 #include "content/ContentOptions.h"
+#include "content/DemoScene.h"
 #include "content/ProvingGround.h"
 #include "content/ScriptedDriver.h"
 #include "content/TelemetryRecorder.h"
@@ -13,7 +14,10 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/RegisterUiTypes.h"
+#include "vehicle/GlobalControl.h"
+#include "vehicle/GroundSurfaceMaster.h"
 #include "vehicle/RegisterVehicleTypes.h"
+#include "vehicle/TimeMaster.h"
 
 namespace tv {
 
@@ -37,6 +41,12 @@ void SceneCatalog::RegisterAll(Engine& engine) { RegisterAll(engine, ContentOpti
 
 void SceneCatalog::RegisterAll(Engine& engine, const ContentOptions& options) {
     RegisterTypes(engine);
+    // Scene-wide values published by one scene's objects must not leak into the next scene.
+    engine.AddSceneLoadReset([] {
+        TimeMaster::ResetShared();
+        GlobalControl::ResetShared();
+        GroundSurfaceMaster::surfaceTypesStatic.clear();
+    });
     // The game's scenes take these indices as they arrive; until then each index runs the
     // test scene so every path of the shell can be exercised headless.
     engine.sceneRegistry().Add({0, "Startup", {}, BuildTestScene});
@@ -46,6 +56,7 @@ void SceneCatalog::RegisterAll(Engine& engine, const ContentOptions& options) {
     engine.sceneRegistry().Add({4, "GAME", {"Torvane/GAME"}, BuildTestScene});
     engine.sceneRegistry().Add({5, "loading_screen_canvas", {"OldProject/Loading_Screen/loading_screen_canvas"},
                                 BuildTestScene});
+    engine.sceneRegistry().Add({DemoScene::kBuildIndex, DemoScene::kName, {}, DemoScene::Build});
     engine.sceneRegistry().Add({7, ProvingGround::kSceneName, {},
                                 [options](Engine& e) { ProvingGround::Build(e, options); }});
 }
