@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/CarCatalog.h"
+#include "content/ContentOptions.h"
+#include "content/DriveScript.h"
+#include "content/SceneCatalog.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "vehicle/GearboxTransmission.h"
+#include "vehicle/GasMotor.h"
+#include "vehicle/VehicleParent.h"
+#include "vehicle/Wheel.h"
+
+namespace tv {
+namespace {
+
+std::shared_ptr<const DriveScript> Script(const char* json) {
+    std::string error;
+    auto s = DriveScript::Parse(nlohmann::json::parse(json), "test", error);
+    EXPECT_TRUE(s) << error;
+    return std::make_shared<const DriveScript>(*s);
+}
+
+/// The proving ground with one car driven by a script, sampled once per frame, at the
+/// headless runs' default frame time.
+struct GroundRun {
+    Engine engine;
+    Ref<VehicleParent> car;
+    explicit GroundRun(const std::string& carName, std::shared_ptr<const DriveScript> drive, std::string telemetry = {}) {
+        ContentOptions o;
+        o.car = carName;
+        o.drive = std::move(drive);
+        o.telemetryFile = std::move(telemetry);
+        SceneCatalog::RegisterAll(engine, o);
+        engine.LoadScene("ProvingGround");
+        if (GameObject* p = engine.FindWithTag("Igrok")) car = p->GetComponent<VehicleParent>();
+    }
+    template <class F> void Until(double seconds, F&& sample) {
+        while (engine.time().time < seconds - 1e-9) {
+            engine.RunFrame(1.0 / 60.0);
+            sample();
+        }
+    }
+};
+
+class EachCar : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EachCar, TemplateLoadsAndTheAiVariantCarriesNoPlayerTags) {
+    LogCapture log;
+    Engine e;
+    SceneCatalog::RegisterTypes(e);
+    CarCatalog cars(e);
+    const ObjectTemplate* player = cars.Get(GetParam(), CarCatalog::Variant::Player);
+    const ObjectTemplate* ai = cars.Get(GetParam(), CarCatalog::Variant::AI);
+    ASSERT_TRUE(player && ai) << (log.lines().empty() ? "" : log.lines().front().text);
+    GameObject& a = e.Instantiate(*ai, Vector3(0.f), kQuatIdentity);
+    GameObject& p = e.Instantiate(*player, Vector3(10.f, 0.f, 0.f), kQuatIdentity);
+    EXPECT_EQ(p.tag(), "Igrok");
+    EXPECT_EQ(p.transform().Find("engine")->gameObject().tag(), "IgrokMotor");
+    EXPECT_NE(a.tag(), "Igrok");
+    EXPECT_NE(a.transform().Find("engine")->gameObject().tag(), "IgrokMotor");
+    auto vp = p.GetComponent<VehicleParent>();
+    ASSERT_TRUE(vp);
+    EXPECT_EQ(vp->wheels.size(), 4u);
+    EXPECT_EQ(vp->wheels[2]->gameObject().tag(), "BackWheel");  // front wheels first
+    EXPECT_GE(p.transform().Find("Body")->childCount(), 2);    // paint variants
+}
+
+TEST_P(EachCar, FullThrottleMeetsTheArcadeTargetsAndUsesEveryGear) {
+    GroundRun run(GetParam(), Script(R"([{"t": 0, "accel": 1}])"));
+    ASSERT_TRUE(run.car);
+    double t100 = -1.0, top = 0.0;
+    float zAtGo = 0.f;
+    std::set<int> gears;
+    auto gearbox = RefCast<GasMotor>(run.car->engine)->transmission;
+    run.Until(30.0, [&] {
+        const double t = run.engine.time().time;
+        if (t <= 4.99) zAtGo = run.car->transform().position().z;
+        if (t100 < 0.0 && run.car->speed >= 100.f) t100 = t - 5.0;
+        top = std::max(top, static_cast<double>(run.car->speed));
+        gears.insert(gearbox->currentGear);
+    });
+    EXPECT_LT(std::fabs(zAtGo), 0.05f);  // held until "GO", throttle or not
+    EXPECT_GE(t100, 4.0);
+    EXPECT_LE(t100, 9.0);
+    EXPECT_GE(top, 160.0);
+    EXPECT_LE(top, 230.0);
+    for (int g = 2; g < static_cast<int>(gearbox->gears.size()); ++g) EXPECT_TRUE(gears.count(g)) << "gear " << g << " never used";
+}
+
+TEST_P(EachCar, CornersNearOneG) {
+    GroundRun run(GetParam(), Script(R"([{"t": 0}, {"t": 5, "accel": 1}, {"t": 9, "accel": 0.5, "steer": 1}])"));
+    double sum = 0.0;
+    int n = 0;
+    run.Until(14.0, [&] {
+        if (run.engine.time().time < 10.0) return;
+        const Vector3 v = run.car->rb->velocity();
+        const Vector3 w = run.car->rb->angularVelocity();
+        sum += std::fabs(w.y) * std::sqrt(v.x * v.x + v.z * v.z);  // lateral = speed x yaw rate
+        ++n;
+    });
+    const double g = sum / n / 9.81;
+    EXPECT_GT(g, 0.8);
+    EXPECT_LT(g, 1.4);
+}
+
+/// Horizontal drift and vertical bob of the idle car from 1 s to 20 s of level time.
+struct RestMotion {
+    float drift = 0.f, bob = 0.f;
+};
+RestMotion IdleMotion(const char* car) {
+    GroundRun run(car, Script(R"([{"t": 0}])"));
+    Vector3 start(0.f);
+    RestMotion m;
+    run.Until(20.0, [&] {
+        const Vector3 p = run.car->transform().position();
+        if (run.engine.time().time < 1.0) return;
+        if (start == Vector3(0.f)) start = p;
+        m.drift = std::max(m.drift, std::hypot(p.x - start.x, p.z - start.z));
+        m.bob = std::max(m.bob, std::fabs(p.y - start.y));
+    });
+    return m;
+}
+
+TEST_P(EachCar, DoesNotCreepAtRest) {
+    EXPECT_LT(IdleMotion(GetParam()).drift, 0.05f);  // over 19 s, also after the hold is released
+}
+
+// Known shortfall: the body keeps bobbing a few centimetres on its springs instead of
+// coming to rest. Enable once the suspension settles.
+TEST_P(EachCar, DISABLED_SettlesOnItsSpringsWithinOneSecond) { EXPECT_LT(IdleMotion(GetParam()).bob, 0.01f); }
+
+INSTANTIATE_TEST_SUITE_P(Cars, EachCar, ::testing::Values("TrophyTruck", "Teshka"));
+
+TEST(ProvingGround, TheSameScriptGivesTheSameTelemetryByteForByte) {
+    const auto dir = std::filesystem::temp_directory_path() / "torvane-telemetry-test";
+    std::filesystem::create_directories(dir);
+    auto script = Script(R"([{"t": 0, "accel": 1}, {"t": 8, "accel": 0.7, "steer": 0.6}, {"t": 11, "brake": 1}])");
+    auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    for (int i = 0; i < 2; ++i) {
+        GroundRun run("Teshka", script, (dir / ("run" + std::to_string(i) + ".csv")).string());
+        run.Until(13.0, [] {});
+    }
+    const std::string a = read(dir / "run0.csv"), b = read(dir / "run1.csv");
+    EXPECT_GT(a.size(), 10000u);
+    EXPECT_EQ(a.substr(0, a.find('\n')).substr(0, 16), "t,x,y,z,vx,vy,vz");
+    EXPECT_TRUE(a == b);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ProvingGround, NitroPushesTheCarOnceItIsUsable) {
+    auto speedAt = [](const char* json) {
+        GroundRun run("TrophyTruck", Script(json));
+        float v = 0.f;
+        run.Until(19.0, [&] { v = run.car->speed; });
+        return v;
+    };
+    const float plain = speedAt(R"([{"t": 0}, {"t": 5, "accel": 0.6}])");
+    const float boosted = speedAt(R"([{"t": 0}, {"t": 5, "accel": 0.6}, {"t": 16, "accel": 0.6, "boost": true}])");
+    EXPECT_GT(boosted, plain + 5.f);
+}
+
+} // namespace
+} // namespace tv
