@@ -1,11 +1,9 @@
 #include "content/CarCatalog.h"
 
-#include <fstream>
-#include <functional>
-#include <sstream>
 
 #include "platform/core/AssetLocator.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 
 namespace tv {
@@ -33,24 +31,18 @@ const ObjectTemplate* CarCatalog::Get(std::string_view name, Variant variant) {
 
     auto& slot = cache_[key];
     const auto file = AssetLocator::Find("cars/" + std::string(name) + ".json");
-    std::ifstream in(file);
-    if (!in) {
-        Log::error("car template " + file.string() + ": cannot be read");
+    std::string error;
+    auto json = ReadJsonFile(file, error);
+    if (!json) {
+        Log::error("car template " + error);
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto data = nlohmann::json::parse(ss.str(), nullptr, false, true);
-    if (data.is_discarded()) {
-        Log::error("car template " + file.string() + ": not valid JSON");
-        return nullptr;
-    }
+    nlohmann::json data = std::move(*json);
     if (variant == Variant::AI) {
         ClearPlayerTags(data);
         if (data.is_object() && data.contains("name") && data["name"].is_string())
             data["name"] = data["name"].get<std::string>() + " AI";
     }
-    std::string error;
     slot = ObjectTemplate::FromJson(std::move(data), file.string(), engine_.types(), error);
     if (!slot) {
         Log::error("car template " + error);

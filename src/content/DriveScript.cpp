@@ -1,9 +1,8 @@
 #include "content/DriveScript.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+
+#include "platform/core/JsonFile.h"
 
 namespace tv {
 
@@ -53,19 +52,9 @@ std::optional<DriveScript> DriveScript::Parse(const nlohmann::json& data, const 
 }
 
 std::optional<DriveScript> DriveScript::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto data = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (data.is_discarded()) {
-        error = file.string() + ": not valid JSON";
-        return std::nullopt;
-    }
-    return Parse(data, file.string(), error);
+    auto data = ReadJsonFile(file, error);
+    if (!data) return std::nullopt;
+    return Parse(*data, file.string(), error);
 }
 
 const DriveScript::Key& DriveScript::At(double time) const {

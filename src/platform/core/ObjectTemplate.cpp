@@ -1,9 +1,8 @@
 #include "platform/core/ObjectTemplate.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
 
@@ -237,19 +236,9 @@ std::optional<ObjectTemplate> ObjectTemplate::FromJson(json data, std::string so
 
 std::optional<ObjectTemplate> ObjectTemplate::LoadFile(const std::filesystem::path& file, const TypeRegistry& types,
                                                        std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json data = json::parse(ss.str(), nullptr, false, true);
-    if (data.is_discarded()) {
-        error = file.string() + ": not valid JSON";
-        return std::nullopt;
-    }
-    return FromJson(std::move(data), file.string(), types, error);
+    auto data = ReadJsonFile(file, error);
+    if (!data) return std::nullopt;
+    return FromJson(std::move(*data), file.string(), types, error);
 }
 
 namespace {
