@@ -1,0 +1,403 @@
+// Whole cars against Bullet's btRaycastVehicle, same ground, same run. N complete
+// TrophyTruck cars (every component of the template: body, gearbox, motor, suspensions,
+// wheels, steering) drive circles on the 20,000-triangle bumpy ground, one physics step per
+// Engine::RunFrame(0.02). The baseline is N btRaycastVehicle cars of the same mass, size,
+// wheel layout, suspension travel and tyre grip on the same mesh, stepped by
+// stepSimulation(0.02, 0). Both get 6 s of warm-up first (our cars are held by the start
+// countdown for the first 5 s of level time), then a timed stretch; best of three
+// alternating runs. Heap allocations are counted during the timed steps: global operator
+// new is replaced below, and Bullet's own allocator is hooked, so both are seen.
+//
+// To find where a step allocates: gdb build/bench/VehicleBench, `break VehicleBenchAllocation`,
+// run, `bt` — the hook is only called for allocations inside our timed steps.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "BenchGround.h"
+#include "content/CarCatalog.h"
+#include "content/SceneCatalog.h"
+#include "content/SceneKit.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/ObjectTemplate.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "vehicle/GlobalControl.h"
+#include "vehicle/GroundSurface.h"
+#include "vehicle/GroundSurfaceInstance.h"
+#include "vehicle/GroundSurfaceMaster.h"
+#include "vehicle/TimeMaster.h"
+#include "vehicle/VehicleParent.h"
+
+// ---------------------------------------------------------------- allocation counting
+
+namespace {
+
+std::atomic<long long> gNewCount{0};
+std::atomic<long long> gBulletAllocCount{0};
+std::atomic<bool> gTrace{false};
+
+} // namespace
+
+// A place for a debugger breakpoint: called for every allocation inside our timed steps.
+// `from` is "new" for operator new and "bullet" for Bullet's allocator.
+extern "C" __attribute__((noinline)) void VehicleBenchAllocation(const char* from, std::size_t size) {
+    asm volatile("" : : "r"(from), "r"(size) : "memory");
+}
+
+namespace {
+
+void* CountedAlloc(std::size_t size) {
+    gNewCount.fetch_add(1, std::memory_order_relaxed);
+    if (gTrace.load(std::memory_order_relaxed)) VehicleBenchAllocation("new", size);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
+    gNewCount.fetch_add(1, std::memory_order_relaxed);
+    if (gTrace.load(std::memory_order_relaxed)) VehicleBenchAllocation("new", size);
+    const auto a = static_cast<std::size_t>(align);
+    return std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a);
+}
+
+void* BulletAlloc(std::size_t size) {
+    gBulletAllocCount.fetch_add(1, std::memory_order_relaxed);
+    if (gTrace.load(std::memory_order_relaxed)) VehicleBenchAllocation("bullet", size);
+    return std::malloc(size);
+}
+
+void BulletFree(void* p) { std::free(p); }
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = CountedAlloc(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = CountedAlloc(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    if (void* p = CountedAlignedAlloc(size, align)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    if (void* p = CountedAlignedAlloc(size, align)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return CountedAlignedAlloc(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return CountedAlignedAlloc(size, align);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+// ---------------------------------------------------------------- shared scene
+
+namespace {
+
+constexpr double kDt = 0.02;
+constexpr int kWarmupSteps = 300;  // 6 s: the start countdown holds the cars for 5 s
+constexpr int kSteps = 400;         // 8 s timed
+// Every car of both fleets laps its own circle, so they keep moving over fresh triangles
+// and never meet: 6 × 6 circles 30 m apart, 12 m radius, at about 8 m/s.
+constexpr float kCircleRadius = 12.f;
+constexpr float kTargetSpeed = 8.f;
+constexpr float kThrottle = 0.6f;  // above 0.5, where our cars drop their drag
+constexpr float kStrayLimit = 6.f; // metres off the circle that count as a lost car
+
+/// Centre of car `i`'s circle, on the ground.
+tv::Vector3 CircleCentre(int i) {
+    const float x = -75.f + 30.f * static_cast<float>(i % 6), z = -75.f + 30.f * static_cast<float>(i / 6);
+    return {x, tv::bench::GroundHeight(x, z), z};
+}
+
+/// Where car `i` starts: on its circle, facing +Z, the centre to its right.
+tv::Vector3 StartSpot(int i) {
+    const tv::Vector3 c = CircleCentre(i) - tv::Vector3(kCircleRadius, 0.f, 0.f);
+    return {c.x, tv::bench::GroundHeight(c.x, c.z) + 0.8f, c.z};
+}
+
+struct DriveCommand {
+    float throttle = 0.f;  // 0..1
+    float steer = 0.f;     // -1 (left)..1 (right)
+};
+
+/// Clockwise round the circle: aim along the tangent, bent back towards the circle when off
+/// it; throttle on below the target speed.
+DriveCommand FollowCircle(const tv::Vector3& centre, const tv::Vector3& position, const tv::Vector3& forward,
+                          float speed) {
+    const tv::Vector3 up(0.f, 1.f, 0.f);
+    tv::Vector3 radial(position.x - centre.x, 0.f, position.z - centre.z);
+    const float d = std::sqrt(radial.x * radial.x + radial.z * radial.z);
+    radial = d > 1e-3f ? radial / d : tv::Vector3(-1.f, 0.f, 0.f);
+    const tv::Vector3 tangent = glm::cross(up, radial);
+    const tv::Vector3 aim = tangent - radial * std::clamp((d - kCircleRadius) / kCircleRadius, -1.f, 1.f);
+    const tv::Vector3 flat(forward.x, 0.f, forward.z);
+    const float angle = std::atan2(glm::dot(glm::cross(flat, aim), up), glm::dot(flat, aim));
+    return {speed < kTargetSpeed ? kThrottle : 0.f, std::clamp(angle * 3.f, -1.f, 1.f)};
+}
+
+/// Metres between the car and its circle; a car that fell through or off counts as lost.
+float OffCircle(const tv::Vector3& centre, const tv::Vector3& position) {
+    const float dx = position.x - centre.x, dz = position.z - centre.z;
+    return std::fabs(std::sqrt(dx * dx + dz * dz) - kCircleRadius) + (position.y < centre.y - 2.f ? 1e3f : 0.f);
+}
+
+struct RunResult {
+    double usPerStep = 0.0;
+    double newPerStep = 0.0;     // operator new calls per step
+    double bulletPerStep = 0.0;  // Bullet allocator calls per step
+    double meanSpeed = 0.0;      // m/s over the cars at the end, to show they are driving
+    float worstStray = 0.f;      // metres, the farthest any car got off its circle
+};
+
+// ---------------------------------------------------------------- our cars
+
+RunResult RunOurs(int cars) {
+    tv::TimeMaster::ResetShared();
+    tv::GlobalControl::ResetShared();
+    tv::GroundSurfaceMaster::surfaceTypesStatic.clear();
+
+    tv::Engine engine;
+    tv::SceneCatalog::RegisterTypes(engine);
+    tv::PhysicsWorld::Of(engine);
+
+    // The scene-wide parts a car looks for, as in the proving ground.
+    tv::GameObject& manager = engine.CreateGameObject("Scene Manager");
+    manager.AddComponent<tv::GlobalControl>([](tv::GlobalControl& g) {
+        g.wheelCastMask = ~((1u << tv::Layers::kIgnoreWheelCast) | (1u << tv::Layers::kIgnoreRaycast));
+        g.groundMask = ~((1u << tv::Layers::kIgnoreWheelCast) | (1u << tv::Layers::kDetachablePart));
+    });
+    manager.AddComponent<tv::TimeMaster>([](tv::TimeMaster& t) { t.destroyOnLoad = true; });
+    manager.AddComponent<tv::GroundSurfaceMaster>([](tv::GroundSurfaceMaster& m) {
+        tv::GroundSurface road;
+        road.name = "Road";
+        m.surfaceTypes = {road};
+    });
+    tv::GameObject& canvas = tv::SceneKit::Canvas(engine);
+    tv::SceneKit::Label(engine, canvas, "Countdown", tv::Vector2(0.5f, 0.62f), tv::Vector2(600.f, 160.f), 120.f);
+    tv::SceneKit::Label(engine, canvas, "TimeCharging", tv::Vector2(0.9f, 0.12f), tv::Vector2(200.f, 100.f), 64.f);
+
+    tv::bench::GroundMesh mesh = tv::bench::BuildGroundMesh();
+    tv::GameObject& ground = engine.CreateGameObject("Ground");
+    ground.AddComponent<tv::MeshCollider>().SetMesh(std::move(mesh.vertices), std::move(mesh.indices));
+    ground.AddComponent<tv::GroundSurfaceInstance>();
+
+    // One player car, the rest AI: the mix of a race.
+    tv::CarCatalog catalog(engine);
+    const tv::ObjectTemplate* player = catalog.Get("TrophyTruck", tv::CarCatalog::Variant::Player);
+    const tv::ObjectTemplate* ai = catalog.Get("TrophyTruck", tv::CarCatalog::Variant::AI);
+    if (!player || !ai) {
+        std::fprintf(stderr, "VehicleBench: the TrophyTruck template could not be loaded (see the log)\n");
+        std::exit(1);
+    }
+    std::vector<tv::Ref<tv::VehicleParent>> fleet;
+    for (int i = 0; i < cars; ++i) {
+        tv::GameObject& car = engine.Instantiate(i == 0 ? *player : *ai, StartSpot(i), tv::kQuatIdentity);
+        fleet.push_back(car.GetComponent<tv::VehicleParent>());
+        if (!fleet.back()) {
+            std::fprintf(stderr, "VehicleBench: the car template has no VehicleParent\n");
+            std::exit(1);
+        }
+    }
+
+    float worstStray = 0.f;
+    auto step = [&] {
+        for (int i = 0; i < cars; ++i) {
+            tv::VehicleParent& vp = *fleet[static_cast<std::size_t>(i)];
+            const tv::Transform& t = vp.transform();
+            const DriveCommand c = FollowCircle(CircleCentre(i), t.position(), t.forward(), vp.velMag);
+            worstStray = std::max(worstStray, OffCircle(CircleCentre(i), t.position()));
+            vp.SetAccel(c.throttle);
+            vp.SetSteer(c.steer);
+        }
+        engine.RunFrame(kDt);
+    };
+    for (int i = 0; i < kWarmupSteps; ++i) step();
+
+    worstStray = 0.f;
+    const long long new0 = gNewCount.load(), bt0 = gBulletAllocCount.load();
+    gTrace = true;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSteps; ++i) step();
+    const auto t1 = std::chrono::steady_clock::now();
+    gTrace = false;
+
+    RunResult r;
+    r.usPerStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / kSteps;
+    r.newPerStep = static_cast<double>(gNewCount.load() - new0) / kSteps;
+    r.bulletPerStep = static_cast<double>(gBulletAllocCount.load() - bt0) / kSteps;
+    r.worstStray = worstStray;
+    double speed = 0.0;
+    for (auto& vp : fleet) speed += vp->velMag;
+    r.meanSpeed = speed / cars;
+    return r;
+}
+
+// ---------------------------------------------------------------- btRaycastVehicle cars
+
+RunResult RunBullet(int cars) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.81f, 0));
+
+    tv::bench::GroundMesh mesh = tv::bench::BuildGroundMesh();
+    btTriangleIndexVertexArray arrays(static_cast<int>(mesh.indices.size() / 3), mesh.indices.data(), 3 * sizeof(int),
+                                      static_cast<int>(mesh.vertices.size()), &mesh.vertices[0].x,
+                                      sizeof(tv::Vector3));
+    btBvhTriangleMeshShape groundShape(&arrays, true);
+    // A static rigid body, not a bare collision object: the vehicle ray caster only reports
+    // hits on rigid bodies.
+    btRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(0.f, nullptr, &groundShape));
+    world.addRigidBody(&ground);
+
+    // The TrophyTruck's numbers: 1800 kg, a 2 × 0.9 × 4.2 m body whose centre sits 0.6 m
+    // above the wheel mounts, centre of mass 0.3 m below the mounts and 0.1 m forwards,
+    // wheels ±0.95 m across and ±1.5 m along, 0.48 m radius, 0.5 m of travel, 4WD.
+    constexpr float kMass = 1800.f;
+    const btVector3 mount(0.f, 0.3f, -0.1f);  // wheel-mount plane relative to the centre of mass
+    btBoxShape box(btVector3(1.f, 0.45f, 2.1f));
+    btCompoundShape chassisShape;
+    chassisShape.addChildShape(btTransform(btQuaternion::getIdentity(), mount + btVector3(0.f, 0.6f, 0.f)), &box);
+    btVector3 inertia;
+    box.calculateLocalInertia(kMass, inertia);
+    btDefaultVehicleRaycaster raycaster(&world);
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = 24.f;  // per kg, like our acceleration-mode springs
+    tuning.m_suspensionCompression = 2.4f;
+    tuning.m_suspensionDamping = 3.2f;
+    tuning.m_maxSuspensionTravelCm = 50.f;
+    tuning.m_frictionSlip = 2.2f;
+    tuning.m_maxSuspensionForce = 40000.f;
+
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
+    for (int i = 0; i < cars; ++i) {
+        const tv::Vector3 s = StartSpot(i);
+        btRigidBody::btRigidBodyConstructionInfo info(kMass, nullptr, &chassisShape, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(s.x, s.y, s.z) - mount);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody& body = *bodies.back();
+        body.setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(&body);
+        vehicles.push_back(std::make_unique<btRaycastVehicle>(tuning, &body, &raycaster));
+        btRaycastVehicle& v = *vehicles.back();
+        v.setCoordinateSystem(0, 1, 2);
+        for (int w = 0; w < 4; ++w) {
+            const bool front = w < 2;
+            const btVector3 at = mount + btVector3(w % 2 == 0 ? -0.95f : 0.95f, 0.f, front ? 1.5f : -1.5f);
+            btWheelInfo& wi = v.addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.5f, 0.48f, tuning, front);
+            wi.m_rollInfluence = 0.1f;
+        }
+        world.addAction(&v);
+    }
+
+    constexpr float kEngineForce = 2500.f;  // newtons per wheel at full throttle
+    constexpr float kSteerAngle = 0.7f;     // radians at full lock, about 40°; positive turns right
+    float worstStray = 0.f;
+    auto step = [&] {
+        for (int i = 0; i < cars; ++i) {
+            btRaycastVehicle& v = *vehicles[static_cast<std::size_t>(i)];
+            const btTransform& t = v.getRigidBody()->getWorldTransform();
+            const btVector3 f = t.getBasis().getColumn(2), o = t.getOrigin() + t.getBasis() * mount;
+            const tv::Vector3 at(o.x(), o.y(), o.z());
+            const DriveCommand c = FollowCircle(CircleCentre(i), at, {f.x(), f.y(), f.z()},
+                                                v.getRigidBody()->getLinearVelocity().length());
+            worstStray = std::max(worstStray, OffCircle(CircleCentre(i), at));
+            for (int w = 0; w < 4; ++w) v.applyEngineForce(c.throttle * kEngineForce, w);
+            v.setSteeringValue(c.steer * kSteerAngle, 0);
+            v.setSteeringValue(c.steer * kSteerAngle, 1);
+        }
+        world.stepSimulation(static_cast<btScalar>(kDt), 0, static_cast<btScalar>(kDt));
+    };
+    for (int i = 0; i < kWarmupSteps; ++i) step();
+
+    worstStray = 0.f;
+    const long long new0 = gNewCount.load(), bt0 = gBulletAllocCount.load();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSteps; ++i) step();
+    const auto t1 = std::chrono::steady_clock::now();
+
+    RunResult r;
+    r.usPerStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / kSteps;
+    r.newPerStep = static_cast<double>(gNewCount.load() - new0) / kSteps;
+    r.bulletPerStep = static_cast<double>(gBulletAllocCount.load() - bt0) / kSteps;
+    r.worstStray = worstStray;
+    double speed = 0.0;
+    for (auto& b : bodies) speed += b->getLinearVelocity().length();
+    r.meanSpeed = speed / cars;
+
+    for (auto& v : vehicles) world.removeAction(v.get());
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    world.removeRigidBody(&ground);
+    return r;
+}
+
+RunResult Best(const RunResult& a, const RunResult& b) { return a.usPerStep <= b.usPerStep ? a : b; }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Car counts to run, default 1 8 32; e.g. `VehicleBench 32` to profile one size.
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        char* end = nullptr;
+        const long n = std::strtol(argv[i], &end, 10);
+        if (end == argv[i] || *end != '\0' || n < 1 || n > 36) {
+            std::fprintf(stderr, "VehicleBench: car count '%s' refused (a whole number 1..36)\n", argv[i]);
+            return 2;
+        }
+        counts.push_back(static_cast<int>(n));
+    }
+    if (counts.empty()) counts = {1, 8, 32};
+
+    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+    tv::Log::setEchoToStderr(true);
+
+    std::printf("%5s %13s %15s %10s %13s %15s %15s %14s %14s\n", "cars", "ours us/step", "bullet us/step",
+                "ratio/car", "ours new/st", "ours btalloc/st", "bullet alloc/st", "speed ours/bt", "stray ours/bt");
+    for (int n : counts) {
+        // Alternate and keep the best of three of each, so machine noise hits both alike.
+        RunResult ours, bullet;
+        ours.usPerStep = bullet.usPerStep = 1e30;
+        for (int r = 0; r < 3; ++r) {
+            bullet = Best(bullet, RunBullet(n));
+            ours = Best(ours, RunOurs(n));
+        }
+        // Same number of cars on both sides, so the per-car ratio is the ratio of the steps.
+        std::printf("%5d %13.1f %15.1f %10.2f %13.2f %15.2f %15.2f %6.1f/%-7.1f %6.1f/%-7.1f%s\n", n, ours.usPerStep,
+                    bullet.usPerStep, ours.usPerStep / bullet.usPerStep, ours.newPerStep, ours.bulletPerStep,
+                    bullet.newPerStep + bullet.bulletPerStep, ours.meanSpeed, bullet.meanSpeed, ours.worstStray,
+                    bullet.worstStray,
+                    ours.worstStray < kStrayLimit && bullet.worstStray < kStrayLimit ? "" : "  (a car lost its circle)");
+    }
+    return 0;
+}
