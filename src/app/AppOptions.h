@@ -12,9 +12,9 @@ namespace tv {
 /// What the command line of `torvane` selects.
 struct AppOptions {
     bool headless = false;
-    /// Build index (digits) or name/path of the first scene. Until the game's scenes exist
-    /// the platform demo starts by default.
-    std::string scene = "Demo";
+    /// Build index (digits) or name/path of the first scene. Until the menus exist the game
+    /// starts in free drive on the proving ground.
+    std::string scene = "ProvingGround";
     /// Simulated seconds to run headless; 0 = until the scene ends the run.
     double seconds = 10.0;
     /// Fixed frame time of headless runs, seconds (> 0).

@@ -5,6 +5,7 @@
 
 #include "app/AppOptions.h"
 #include "app/CommandLine.h"
+#include "app/ControlOptions.h"
 #include "app/DesktopOptions.h"
 #include "app/DesktopRun.h"
 #include "app/DriveOptions.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     cli.Add([&](CLI::App& app) { desktop.Register(app); });
     tv::DriveOptions drive;
     cli.Add([&](CLI::App& app) { drive.Register(app); });
+    tv::ControlOptions controls;
+    cli.Add([&](CLI::App& app) { controls.Register(app); });
     int exitCode = 0;
     if (!cli.Parse(argc, argv, exitCode)) return exitCode;
     tv::ContentOptions content;
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
     std::string dir = options.dataDir.empty() ? tv::PreferenceStore::DefaultDataDir() : options.dataDir;
     if (!prefs->Open(dir)) prefs->OpenInMemory();
     engine.SetPreferences(std::move(prefs));
+    controls.Apply(engine.prefs());
     tv::SceneCatalog::RegisterAll(engine, content);
 
     const bool known = IsIndex(options.scene) ? engine.sceneRegistry().Find(std::stoi(options.scene)) != nullptr

@@ -4,37 +4,34 @@
 #include "content/SceneKit.h"
 #include "content/ScriptedDriver.h"
 #include "content/TelemetryRecorder.h"
+#include "controls/KeyboardControls.h"
+#include "controls/MobileInput.h"
+#include "controls/MobileInputGet.h"
+#include "controls/SmoothFollow.h"
+#include "controls/TiltSteeringCheck.h"
+#include "controls/TouchControl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/core/Rotation.h"
+#include "platform/input/InputActionAsset.h"
+#include "platform/input/PlayerInput.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "shell/PrefKeys.h"
 #include "vehicle/GlobalControl.h"
 #include "vehicle/GroundSurfaceInstance.h"
 #include "vehicle/GroundSurfaceMaster.h"
 #include "vehicle/TimeMaster.h"
+#include "vehicle/VehicleParent.h"
 
 namespace tv {
-
-TV_DEFINE_COMPONENT(ProvingGroundView)
-
-void ProvingGroundView::LateUpdate() {
-    if (!target_) {
-        target_ = engine().FindWithTag("Igrok");
-        if (!target_) return;
-    }
-    const Transform& car = target_->transform();
-    Vector3 back = car.forward();
-    back.y = 0.f;
-    if (glm::length(back) < 0.1f) back = kVectorForward;
-    back = glm::normalize(back);
-    transform().SetPosition(car.position() - back * distance + Vector3(0.f, height, 0.f));
-    transform().LookAt(car.position() + Vector3(0.f, 1.f, 0.f));
-}
 
 namespace {
 
@@ -64,6 +61,79 @@ std::string ChosenCar(Engine& engine, const ContentOptions& options) {
         return std::string(CarCatalog::kCarNames[0]);
     }
     return std::string(CarCatalog::kCarNames[index]);
+}
+
+
+// ---- driving controls ----
+
+const Color kPadColor{1.f, 1.f, 1.f, 0.35f};
+const Color kPadPressed{1.f, 1.f, 1.f, 0.7f};
+const Color kNitroColor{0.2f, 0.6f, 1.f, 0.45f};
+const Color kNitroPressed{0.2f, 0.6f, 1.f, 0.85f};
+
+RectTransform& Panel(Engine& e, GameObject& parent, const std::string& name, const Vector2& anchor,
+                     const Vector2& size, const Vector2& position) {
+    GameObject& go = e.CreateGameObject(name, &parent.transform());
+    go.SetLayer(Layers::kUI);
+    auto& rt = go.AddComponent<RectTransform>();
+    rt.SetAnchoredRect(anchor, size, position);
+    return rt;
+}
+
+void Caption(Engine& e, GameObject& control, const std::string& text, float fontSize) {
+    GameObject& go = e.CreateGameObject("Label", &control.transform());
+    go.SetLayer(Layers::kUI);
+    go.AddComponent<RectTransform>().StretchToParent();
+    auto& t = go.AddComponent<Text>();
+    t.text = text;
+    t.fontSize = static_cast<int>(fontSize);
+    t.bold = true;
+    t.raycastTarget = false;
+}
+
+/// A held control: `method` gets `pressed` while a finger is on it and `released` after.
+TouchControl& Pedal(Engine& e, GameObject& parent, MobileInput& setter, const std::string& name,
+                    const std::string& label, const Vector2& anchor, const Vector2& size, const Vector2& position,
+                    const std::string& method, MethodArg pressed, MethodArg released, bool nitro = false) {
+    GameObject& go = Panel(e, parent, name, anchor, size, position).gameObject();
+    go.AddComponent<Image>().color = nitro ? kNitroColor : kPadColor;
+    auto& pad = go.AddComponent<TouchControl>();
+    pad.normalColor = nitro ? kNitroColor : kPadColor;
+    pad.pressedColor = nitro ? kNitroPressed : kPadPressed;
+    pad.onPress.AddBinding(setter, method, std::move(pressed));
+    pad.onRelease.AddBinding(setter, method, std::move(released));
+    Caption(e, go, label, 44.f);
+    return pad;
+}
+
+/// The landscape layout: steering under the left thumb, pedals, handbrake and nitro under
+/// the right one, restart in the top-left corner (reference pixels of a 1920 x 1080 screen).
+void TouchControls(Engine& e, GameObject& canvas, MobileInput& setter) {
+    GameObject& root = Panel(e, canvas, "TouchControls", {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f}).gameObject();
+    root.GetComponent<RectTransform>()->StretchToParent();
+    const Vector2 bottomLeft{0.f, 0.f}, bottomRight{1.f, 0.f};
+    Pedal(e, root, setter, "SteerLeft", "<", bottomLeft, {230.f, 230.f}, {175.f, 175.f}, "SetSteer", -1.f, 0.f);
+    Pedal(e, root, setter, "SteerRight", ">", bottomLeft, {230.f, 230.f}, {440.f, 175.f}, "SetSteer", 1.f, 0.f);
+    Pedal(e, root, setter, "Accelerate", "GAS", bottomRight, {230.f, 320.f}, {-175.f, 220.f}, "SetAccel", 1.f, 0.f);
+    Pedal(e, root, setter, "Brake", "BRAKE", bottomRight, {230.f, 200.f}, {-440.f, 160.f}, "SetBrake", 1.f, 0.f);
+    Pedal(e, root, setter, "Handbrake", "HAND", bottomRight, {230.f, 150.f}, {-440.f, 380.f}, "SetEbrake", 1.f, 0.f);
+    Pedal(e, root, setter, "Nitro", "NITRO", bottomRight, {230.f, 150.f}, {-175.f, 500.f}, "SetBoost", true, false,
+          true);
+    // Carries the respawn component once the race code adds it; the click asks it by name.
+    GameObject& restart = Panel(e, root, "RestartButton", {0.f, 1.f}, {220.f, 100.f}, {150.f, -90.f}).gameObject();
+    restart.AddComponent<Image>().color = kPadColor;
+    restart.AddComponent<Button>().onClick.AddBinding(setter, "RestartCar");
+    Caption(e, restart, "RESET", 40.f);
+}
+
+/// Look pivot "CamPlayer" on the car with the followed point "Cam" above its centre, so
+/// turning the pivot swings the chase camera around the car.
+void LookPivot(Engine& e, GameObject& car) {
+    GameObject& pivot = e.CreateGameObject("CamPlayer", &car.transform());
+    pivot.SetTag("CamPlayer");
+    pivot.transform().SetLocalPositionAndRotation(Vector3(0.f), kQuatIdentity);
+    GameObject& cam = e.CreateGameObject("Cam", &pivot.transform());
+    cam.transform().SetLocalPositionAndRotation(Vector3(0.f, 1.2f, 0.f), kQuatIdentity);
 }
 
 } // namespace
@@ -114,24 +184,45 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
     pop.SetTag("Pop Tire");
     pop.AddComponent<GroundSurfaceInstance>();
 
+    // The player's wishes: on-screen controls and keyboard call the setters, the per-player
+    // input component hands gamepad actions to the "On" + action handlers.
+    GameObject& driver = engine.CreateGameObject("MobileInput");
+    MobileInput& setter = driver.AddComponent<MobileInput>();
+    driver.AddComponent<PlayerInput>();
+    driver.AddComponent<KeyboardControls>().setter = &setter;
+    driver.AddComponent<TiltSteeringCheck>();
+    engine.CreateGameObject("EventSystem").AddComponent<EventSystem>();
+
     // Countdown texts of the race start.
     GameObject& canvas = SceneKit::Canvas(engine);
     SceneKit::Label(engine, canvas, "Countdown", Vector2(0.5f, 0.62f), Vector2(600.f, 160.f), 120.f);
-    SceneKit::Label(engine, canvas, "TimeCharging", Vector2(0.9f, 0.12f), Vector2(200.f, 100.f), 64.f);
+    SceneKit::Label(engine, canvas, "TimeCharging", Vector2(0.91f, 0.6f), Vector2(200.f, 100.f), 64.f);
+    // The settings screen hides the touch controls while a gamepad is chosen.
+    TouchControls(engine, canvas, setter);
+    if (engine.prefs().GetInt(prefkeys::kControlType, prefkeys::kControlTypeDefault) == 1)
+        if (GameObject* pads = engine.Find("Canvas/TouchControls")) pads->SetActive(false);
 
     GameObject& spawn = engine.CreateGameObject("PlayerSpawn");
     spawn.transform().SetPosition(Vector3(0.f, 0.6f, 0.f));
 
     CarCatalog cars(engine);
     const std::string carName = ChosenCar(engine, options);
+    GameObject* car = nullptr;
     if (const ObjectTemplate* t = cars.Get(carName, CarCatalog::Variant::Player)) {
-        engine.Instantiate(*t, spawn.transform().position(), spawn.transform().rotation());
+        car = &engine.Instantiate(*t, spawn.transform().position(), spawn.transform().rotation());
+        LookPivot(engine, *car);
+        // A drive script owns the car's inputs; the relay would overwrite them each step.
+        if (!options.drive) car->AddComponent<MobileInputGet>();
     } else {
         Log::error("ProvingGround: no car '" + carName + "' to spawn");
     }
 
     GameObject& view = SceneKit::SunAndCamera(engine, Vector3(0.f, 4.f, -10.f), Vector3(0.f, 1.f, 0.f));
-    view.AddComponent<ProvingGroundView>();
+    view.AddComponent<SmoothFollow>([&](SmoothFollow& f) {
+        const VehicleParent* vp = car ? car->GetComponent<VehicleParent>().get() : nullptr;
+        f.distance = 7.f + (vp ? vp->cameraDistanceChange : 0.f);
+        f.height = 2.2f + (vp ? vp->cameraHeightChange : 0.f);
+    });
     if (!options.telemetryFile.empty())
         engine.CreateGameObject("Telemetry").AddComponent<TelemetryRecorder>().file = options.telemetryFile;
 }

@@ -1,28 +1,17 @@
 #pragma once
 
 #include "content/ContentOptions.h"
-#include "platform/core/Component.h"
 
 namespace tv {
 
 class Engine;
 
-/// Keeps the scene's camera behind the player's car until the chase camera takes over.
-class ProvingGroundView : public Component {
-    TV_COMPONENT(ProvingGroundView, Component)
-public:
-    /// Metres behind and above the car.
-    float distance = 9.f;
-    float height = 3.5f;
-    void LateUpdate() override;
-
-private:
-    Ref<GameObject> target_;
-};
-
-/// The test track of the car work: a large flat road, a mud patch (surface row 1), a grass
+/// Free drive on the test track: a large flat road, a mud patch (surface row 1), a grass
 /// field (row 2), a ramp, a bumpy strip, a "Pop Tire" strip, the countdown texts and the
-/// player's car on a spawn facing +Z.
+/// player's car on a spawn facing +Z. The player drives it with the on-screen controls
+/// (landscape), the keyboard, or a gamepad while "ControlType" is 1; the chase camera
+/// "Main Camera" follows the look pivot "CamPlayer" on the car. With a drive script the
+/// script alone drives the car.
 class ProvingGround {
 public:
     static constexpr const char* kSceneName = "ProvingGround";

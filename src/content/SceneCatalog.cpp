@@ -6,6 +6,7 @@
 #include "content/ScriptedDriver.h"
 #include "content/TelemetryRecorder.h"
 #include "content/TestScene.h"
+#include "controls/RegisterControlsTypes.h"
 #include "platform/anim/RegisterAnimTypes.h"
 #include "platform/audio/RegisterAudioTypes.h"
 #include "platform/core/Engine.h"
@@ -32,7 +33,7 @@ void SceneCatalog::RegisterTypes(Engine& engine) {
     RegisterInputTypes(t);
     RegisterVehicleTypes(t);
     t.Register<Spinner>();
-    t.Register<ProvingGroundView>();
+    RegisterControlsTypes(t);
     t.Register<ScriptedDriver>();
     t.Register<TelemetryRecorder>();
 }

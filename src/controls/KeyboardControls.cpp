@@ -1,0 +1,57 @@
+#include "controls/KeyboardControls.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "controls/MobileInput.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ReflectionBuilder.h"
+#include "platform/input/Input.h"
+
+namespace tv {
+namespace {
+
+using Keys = std::initializer_list<KeyCode>;
+constexpr Keys kAccel = {KeyCode::UpArrow, KeyCode::W};
+constexpr Keys kBrake = {KeyCode::DownArrow, KeyCode::S};
+constexpr Keys kLeft = {KeyCode::LeftArrow, KeyCode::A};
+constexpr Keys kRight = {KeyCode::RightArrow, KeyCode::D};
+constexpr Keys kEbrake = {KeyCode::Space};
+constexpr Keys kBoost = {KeyCode::LeftShift, KeyCode::RightShift};
+
+bool Held(const Input& in, Keys keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](KeyCode k) { return in.GetKey(k); });
+}
+bool Changed(const Input& in, Keys keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](KeyCode k) { return in.GetKeyDown(k) || in.GetKeyUp(k); });
+}
+
+} // namespace
+
+TV_DEFINE_COMPONENT(KeyboardControls)
+
+void KeyboardControls::Reflect(TypeBuilder<KeyboardControls>& b) { b.Field("setter", &KeyboardControls::setter); }
+
+void KeyboardControls::Start() {
+    input_ = &Input::Of(engine());
+    if (!setter) setter = engine().FindObjectOfType<MobileInput>();
+}
+
+void KeyboardControls::Update() {
+    if (!input_ || !setter) return;
+    const Input& in = *input_;
+    MobileInput& wish = *setter;
+    auto pedal = [&](Keys keys, void (MobileInput::*set)(float)) {
+        if (Changed(in, keys)) (wish.*set)(Held(in, keys) ? 1.f : 0.f);
+    };
+    pedal(kAccel, &MobileInput::SetAccel);
+    pedal(kBrake, &MobileInput::SetBrake);
+    pedal(kEbrake, &MobileInput::SetEbrake);
+    if (Changed(in, kLeft) || Changed(in, kRight))
+        wish.SetSteer((Held(in, kRight) ? 1.f : 0.f) - (Held(in, kLeft) ? 1.f : 0.f));
+    if (Changed(in, kBoost)) wish.SetBoost(Held(in, kBoost));
+    if (in.GetKeyDown(KeyCode::R)) wish.RestartCar();
+    if (in.GetKeyDown(KeyCode::Escape)) wish.PauseOrResume();
+}
+
+} // namespace tv

@@ -1,0 +1,63 @@
+#include "controls/MobileInputGet.h"
+
+#include "controls/MobileInput.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/ReflectionBuilder.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "vehicle/Motor.h"
+#include "vehicle/VehicleParent.h"
+
+namespace tv {
+
+TV_DEFINE_COMPONENT(MobileInputGet)
+
+void MobileInputGet::Reflect(TypeBuilder<MobileInputGet>& b) {
+    b.Field("rigidbody", &MobileInputGet::rigidbody)
+        .Field("vp", &MobileInputGet::vp)
+        .Field("setter", &MobileInputGet::setter)
+        .Field("MotorSetter", &MobileInputGet::MotorSetter)
+        .Field("steerFactor", &MobileInputGet::steerFactor)
+        .Field("flipFactor", &MobileInputGet::flipFactor)
+        .Field("useAccelerometer", &MobileInputGet::useAccelerometer)
+        .Field("deltaFactor", &MobileInputGet::deltaFactor)
+        .Field("accelerationPrev", &MobileInputGet::accelerationPrev)
+        .Field("accelerationDelta", &MobileInputGet::accelerationDelta)
+        .Field("motorIsBoosting", &MobileInputGet::motorIsBoosting);
+}
+
+void MobileInputGet::Awake() { rigidbody = GetComponent<Rigidbody>(); }
+
+void MobileInputGet::Start() {
+    vp = GetComponent<VehicleParent>();
+    setter = engine().FindObjectOfType<MobileInput>();
+    input_ = &Input::Of(engine());
+    // The car's own engine: the first engine in the scene could belong to another car.
+    if (!MotorSetter) MotorSetter = GetComponentInChildren<Motor>();
+}
+
+void MobileInputGet::FixedUpdate() {
+    if (const Motor* m = MotorSetter.get()) motorIsBoosting = m->boosting;
+    if (!setter || !input_) return;
+    VehicleParent& car = *vp;
+    const MobileInput& wish = *setter;
+
+    const Vector3 a = input_->acceleration();
+    accelerationDelta = a - accelerationPrev;
+    accelerationPrev = a;
+
+    car.SetAccel(wish.accel);
+    car.SetBrake(wish.brake);
+    car.SetEbrake(wish.ebrake);
+    if (car.canUseBoost) car.boostButton = wish.boost;
+    if (useAccelerometer) {
+        car.steerInput = math::Clamp(steerFactor * (a.x + accelerationDelta.x * deltaFactor), -1.f, 1.f);
+        car.yawInput = math::Clamp(a.x * flipFactor, -1.f, 1.f);
+        car.pitchInput = math::Clamp(-a.z * flipFactor, -1.f, 1.f);
+    } else {
+        car.steerInput = math::Clamp(wish.steer, -1.f, 1.f);
+    }
+}
+
+} // namespace tv
