@@ -26,7 +26,7 @@ CLI::Validator NumberAtLeast(double min, bool strict) {
 
 void AppOptions::Register(CLI::App& app) {
     app.add_flag("--headless", headless, "Run without a window or sound, as fast as possible");
-    app.add_option("--scene", scene, "First scene: build index or name/path (Demo = 6)")->capture_default_str();
+    app.add_option("--scene", scene, "First scene: build index or name (ProvingGround = 7 free drive, Demo = 6 platform demo)")->capture_default_str();
     app.add_option("--seconds", seconds, "Headless: simulated seconds to run")
         ->check(NumberAtLeast(0.0, false))
         ->capture_default_str();
