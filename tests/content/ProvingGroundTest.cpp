@@ -135,9 +135,8 @@ TEST_P(EachCar, DoesNotCreepAtRest) {
     EXPECT_LT(IdleMotion(GetParam()).drift, 0.05f);  // over 19 s, also after the hold is released
 }
 
-// Known shortfall: the body keeps bobbing a few centimetres on its springs instead of
-// coming to rest. Enable once the suspension settles.
-TEST_P(EachCar, DISABLED_SettlesOnItsSpringsWithinOneSecond) { EXPECT_LT(IdleMotion(GetParam()).bob, 0.01f); }
+// From 1 s on the body stays within a centimetre of where it is: no bobbing on the springs.
+TEST_P(EachCar, SettlesOnItsSpringsWithinOneSecond) { EXPECT_LT(IdleMotion(GetParam()).bob, 0.01f); }
 
 INSTANTIATE_TEST_SUITE_P(Cars, EachCar, ::testing::Values("TrophyTruck", "Teshka"));
 

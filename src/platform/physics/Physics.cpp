@@ -12,6 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTag.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayTester.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace tv {
@@ -127,7 +128,7 @@ bool Physics::Raycast(PhysicsWorld& world, const Vector3& origin, const Vector3&
     q.unit = unit;
     q.length = maxDistance;
     q.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-    world.bulletWorld().rayTest(ToBt(origin), ToBt(origin + unit * maxDistance), q);
+    physics::RayTester::Run(world.bulletWorld(), ToBt(origin), ToBt(origin + unit * maxDistance), q);
     if (q.found) hit = q.nearest;
     return q.found;
 }
@@ -155,7 +156,7 @@ int Physics::RaycastAll(PhysicsWorld& world, const Vector3& origin, const Vector
     q.length = maxDistance;
     q.all = &hits;
     q.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-    world.bulletWorld().rayTest(ToBt(origin), ToBt(origin + unit * maxDistance), q);
+    physics::RayTester::Run(world.bulletWorld(), ToBt(origin), ToBt(origin + unit * maxDistance), q);
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return static_cast<int>(hits.size());

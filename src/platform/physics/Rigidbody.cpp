@@ -81,6 +81,25 @@ void Rigidbody::ApplyMassProperties() {
     body_->updateInertiaTensor();
 }
 
+void Rigidbody::AttachPendingColliders() const {
+    if (world_ && (comAuto_ || inertiaAuto_)) world_->SyncTransforms();
+}
+
+Vector3 Rigidbody::centerOfMass() const {
+    AttachPendingColliders();
+    return com_;
+}
+
+Vector3 Rigidbody::inertiaTensor() const {
+    AttachPendingColliders();
+    return inertia_;
+}
+
+Quaternion Rigidbody::inertiaTensorRotation() const {
+    AttachPendingColliders();
+    return inertiaRotation_;
+}
+
 void Rigidbody::SetCenterOfMass(Vector3 local) {
     if (!IsFinite(local)) return Refuse([&] { return std::string("centre of mass " + Num(local)); });
     com_ = local;

@@ -85,7 +85,7 @@ public:
 
     /// Centre of mass in the object's local frame, metres. Computed from the colliders
     /// until set; setting it never moves the object.
-    Vector3 centerOfMass() const { return com_; }
+    Vector3 centerOfMass() const;
     void SetCenterOfMass(Vector3 local);
     /// Goes back to the centre of mass computed from the colliders.
     void ResetCenterOfMass();
@@ -94,9 +94,9 @@ public:
     /// Principal moments of inertia, kg·m², each > 0, about axes rotated by
     /// inertiaTensorRotation from the object's. Computed from the colliders (uniform
     /// density) until set, then kept through later changes of mass or centre of mass.
-    Vector3 inertiaTensor() const { return inertia_; }
+    Vector3 inertiaTensor() const;
     void SetInertiaTensor(Vector3 principalMoments);
-    Quaternion inertiaTensorRotation() const { return inertiaRotation_; }
+    Quaternion inertiaTensorRotation() const;
     void SetInertiaTensorRotation(Quaternion q);
     void ResetInertiaTensor();
 
@@ -157,6 +157,9 @@ private:
     /// Logs a refused call; the text is only built when something is refused.
     void Refuse(const std::function<std::string()>& what) const;
     void ApplyMassProperties();
+    /// Attaches colliders added since the last step, so computed mass properties are read
+    /// from the colliders the body has now (a car freezes its inertia in its first frame).
+    void AttachPendingColliders() const;
     void RecomputeMassProperties();
     void ApplyFactors();
     /// Object pose <-> Bullet centre-of-mass frame.

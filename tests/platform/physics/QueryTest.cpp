@@ -136,6 +136,48 @@ TEST(Queries, HeightfieldIsHitFromAboveAtItsHeight) {
     EXPECT_FALSE(Physics::Raycast(s.engine, Vector3(40.f, -50.f, 55.f), kVectorUp, 100.f));
 }
 
+// Wheels find the road with short rays over boxes hundreds of metres across; the hit has
+// to be as exact on such a box as on a small one, or the springs see a ground that jumps
+// by decimetres from step to step.
+TEST(Queries, ShortRayDownOntoALargeBoxHitsItsTopFaceExactly) {
+    struct Case {
+        Vector3 size;
+        float height;
+    };
+    for (const Case c : {Case{Vector3(2.f, 1.f, 2.f), 0.85f}, Case{Vector3(100.f, 1.f, 100.f), 0.85f},
+                         Case{Vector3(600.f, 1.f, 2400.f), 0.85f}, Case{Vector3(600.f, 1.f, 2400.f), 0.3f}}) {
+        SCOPED_TRACE("box " + std::to_string(c.size.x) + " x " + std::to_string(c.size.z) + " m, ray from " +
+                     std::to_string(c.height) + " m");
+        PhysicsScene s;
+        s.Ground(0.f, c.size);
+        float worst = 0.f;
+        for (int i = 0; i < 40; ++i) {
+            const Vector3 origin(-0.45f + 0.0237f * i, c.height, 0.45f - 0.0191f * i);
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(s.engine, origin, -kVectorUp, hit, c.height + 0.5f));
+            worst = std::max(worst, std::fabs(hit.distance - c.height));
+            EXPECT_NEAR(hit.point.y, 0.f, 1e-3f);
+            EXPECT_NEAR(hit.normal.y, 1.f, 1e-3f);
+            const auto all = Physics::RaycastAll(s.engine, origin, -kVectorUp, c.height + 0.5f);
+            ASSERT_EQ(all.size(), 1u);
+            EXPECT_NEAR(all[0].distance, c.height, 1e-3f);
+        }
+        EXPECT_LT(worst, 1e-3f);
+    }
+}
+
+TEST(Queries, RayOntoATiltedBoxReportsItsOutwardFaceNormal) {
+    PhysicsScene s;
+    GameObject& go = s.engine.CreateGameObject("Ramp");
+    go.transform().SetPositionAndRotation(Vector3(0.f, 0.f, 0.f), glm::angleAxis(glm::radians(-15.f), kVectorRight));
+    go.AddComponent<BoxCollider>().SetSize(Vector3(10.f, 0.5f, 12.f));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(s.engine, Vector3(0.f, 5.f, 0.f), -kVectorUp, hit, 10.f));
+    const Vector3 faceUp = go.transform().up();
+    EXPECT_NEAR(glm::dot(hit.normal, faceUp), 1.f, 1e-4f);
+    EXPECT_NEAR(hit.distance, 5.f - 0.25f / std::cos(glm::radians(15.f)), 1e-3f);
+}
+
 TEST(Queries, DegenerateMeshIsRefusedWithTheObjectNamed) {
     PhysicsScene s;
     GameObject& go = s.engine.CreateGameObject("Ramp");

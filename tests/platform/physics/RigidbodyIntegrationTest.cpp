@@ -83,6 +83,29 @@ TEST(RigidbodyIntegration, ForceAtOffsetPointGivesTorqueThroughBoxInertia) {
     EXPECT_NEAR(rb.velocity().x, 100.f * 0.02f / 12.f, 1e-6f);
 }
 
+// A car reads its inertia in its first frame, before any step, and keeps that value: it
+// has to come from the colliders already added, not from a placeholder.
+TEST(RigidbodyIntegration, InertiaReadBeforeTheFirstStepComesFromTheColliders) {
+    PhysicsScene s;
+    GameObject& go = s.engine.CreateGameObject("Car");
+    go.transform().SetPosition(Vector3(0.f, 50.f, 0.f));
+    go.AddComponent<BoxCollider>().SetSize(Vector3(2.f, 1.f, 4.f));
+    Rigidbody& rb = go.AddComponent<Rigidbody>();
+    rb.SetMass(1200.f);
+    EXPECT_NEAR(rb.inertiaTensor().x, 1700.f, 0.1f);  // m/12 (y² + z²)
+    EXPECT_NEAR(rb.inertiaTensor().y, 2000.f, 0.1f);
+    EXPECT_NEAR(rb.inertiaTensor().z, 500.f, 0.1f);
+    EXPECT_NEAR(rb.centerOfMass().y, 0.f, 1e-5f);
+
+    rb.SetInertiaTensor(rb.inertiaTensor());
+    GameObject& bar = s.engine.CreateGameObject("Bar", &go.transform());
+    bar.transform().SetLocalPosition(Vector3(0.f, 2.f, 0.f));
+    bar.AddComponent<BoxCollider>().SetSize(Vector3(4.f, 0.2f, 0.2f));
+    s.Steps(1);
+    EXPECT_NEAR(rb.inertiaTensor().x, 1700.f, 0.1f) << "assigned, so kept when a collider is added";
+    EXPECT_GT(rb.centerOfMass().y, 0.f) << "the centre of mass is still computed, and follows the new collider";
+}
+
 TEST(RigidbodyIntegration, MovingCentreOfMassKeepsObjectInPlaceAndShiftsPointVelocity) {
     PhysicsScene s;
     Rigidbody& rb = s.Box("Box", Vector3(1.f, 50.f, 0.f));

@@ -1,0 +1,105 @@
+#include "platform/physics/RayTester.h"
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <LinearMath/btAabbUtil2.h>
+
+namespace tv::physics {
+
+namespace {
+
+using Callback = btCollisionWorld::RayResultCallback;
+
+/// Tags the hits of a compound's child with the child's index, as Bullet does for its own
+/// compound traversal, so the hit maps back to the child's collider.
+struct ChildHits : Callback {
+    Callback& user;
+    int child;
+    ChildHits(Callback& u, int i) : user(u), child(i) {
+        m_closestHitFraction = user.m_closestHitFraction;
+        m_flags = user.m_flags;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return user.needsCollision(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        btCollisionWorld::LocalShapeInfo info{-1, child};
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+        const btScalar result = user.addSingleResult(r, normalInWorld);
+        m_closestHitFraction = user.m_closestHitFraction;
+        return result;
+    }
+};
+
+/// Slab test of the ray against a box at `pose`. A ray starting inside or on the box does
+/// not hit it (the face it would report is undefined).
+void TestBox(const btBoxShape& box, const btTransform& pose, const btCollisionObject* object, int child,
+             const btVector3& from, const btVector3& to, Callback& callback) {
+    // Bullet keeps the margin inside the box: with margin the extents are the box's size.
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    btScalar fraction = callback.m_closestHitFraction;
+    btVector3 normal(0, 0, 0);
+    if (!btRayAabb(pose.invXform(from), pose.invXform(to), -half, half, fraction, normal)) return;
+    if (normal.isZero()) return;
+    // btRayAabb's normal points into the box; hits report the outward face normal.
+    btCollisionWorld::LocalShapeInfo info{-1, child};
+    btCollisionWorld::LocalRayResult r(object, child >= 0 ? &info : nullptr, pose.getBasis() * -normal, fraction);
+    callback.addSingleResult(r, true);
+}
+
+bool IsBox(const btCollisionShape& shape) { return shape.getShapeType() == BOX_SHAPE_PROXYTYPE; }
+
+struct Traversal : btBroadphaseRayCallback {
+    btVector3 from, to;
+    btTransform fromPose, toPose;
+    Callback& callback;
+
+    Traversal(const btVector3& f, const btVector3& t, Callback& cb)
+        : from(f), to(t), fromPose(btQuaternion::getIdentity(), f), toPose(btQuaternion::getIdentity(), t), callback(cb) {
+        const btVector3 dir = (t - f).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = dir.dot(t - f);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (callback.m_closestHitFraction == btScalar(0)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (callback.needsCollision(object->getBroadphaseHandle())) Test(*object);
+        return true;
+    }
+
+    void Test(const btCollisionObject& object) {
+        const btCollisionShape& shape = *object.getCollisionShape();
+        const btTransform& pose = object.getWorldTransform();
+        if (IsBox(shape)) return TestBox(static_cast<const btBoxShape&>(shape), pose, &object, -1, from, to, callback);
+        if (!shape.isCompound()) {
+            const btCollisionObjectWrapper wrap(nullptr, &shape, &object, pose, -1, -1);
+            return btCollisionWorld::rayTestSingleInternal(fromPose, toPose, &wrap, callback);
+        }
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        const btCollisionObjectWrapper parent(nullptr, &shape, &object, pose, -1, -1);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            const btCollisionShape& child = *compound.getChildShape(i);
+            const btTransform childPose = pose * compound.getChildTransform(i);
+            if (IsBox(child)) {
+                TestBox(static_cast<const btBoxShape&>(child), childPose, &object, i, from, to, callback);
+                continue;
+            }
+            const btCollisionObjectWrapper wrap(&parent, &child, &object, childPose, -1, i);
+            ChildHits hits(callback, i);
+            btCollisionWorld::rayTestSingleInternal(fromPose, toPose, &wrap, hits);
+        }
+    }
+};
+
+} // namespace
+
+void RayTester::Run(btCollisionWorld& world, const btVector3& from, const btVector3& to, Callback& callback) {
+    Traversal traversal(from, to, callback);
+    world.getBroadphase()->rayTest(from, to, traversal);
+}
+
+} // namespace tv::physics

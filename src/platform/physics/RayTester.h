@@ -1,0 +1,23 @@
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+
+namespace tv::physics {
+
+/// Casts a ray through a Bullet world like btCollisionWorld::rayTest, except that boxes
+/// (on their own or as children of a body's compound) are intersected exactly.
+///
+/// Bullet's ray against a convex shape is an iterative support-point search whose error
+/// grows with the shape's size: on a road box hundreds of metres long, a one-metre ray
+/// lands decimetres off the face or misses it. Boxes are the ground of most scenes and
+/// the wheels read it every step, so they get the exact slab test; other shapes keep
+/// Bullet's own test.
+class RayTester {
+public:
+    /// Reports every hit between `from` and `to` (world) to `callback`, honouring its
+    /// needsCollision filter and its closest hit fraction.
+    static void Run(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                    btCollisionWorld::RayResultCallback& callback);
+};
+
+} // namespace tv::physics
