@@ -54,7 +54,7 @@ GameObject& Engine::NewObject(std::string name, Transform* parent) {
 
 GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
     GameObject& go = NewObject(std::move(name), parent);
-    NoteTransformWrite();
+    go.transform().Changed();
     return go;
 }
 

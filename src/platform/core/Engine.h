@@ -148,8 +148,9 @@ public:
     }
     void ReportError(std::string_view place, const std::exception& e);
 
-    /// Counts transform writes, so the physics world knows when poses need pushing.
-    void NoteTransformWrite() { ++transformWrites_; }
+    /// Counts transform writes, so the physics world knows when poses need pushing; returns
+    /// the new count, which also stamps the written tree's root (GameObject::transformStamp).
+    std::uint64_t NoteTransformWrite() { return ++transformWrites_; }
     std::uint64_t transformWrites() const { return transformWrites_; }
     bool inFrame() const { return inFrame_; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +96,9 @@ public:
     bool destroyRequested() const { return destroyRequested_; }
     /// Survives scene loads (DontDestroyOnLoad on the root).
     bool persistent() const;
+    /// On a root object: the engine's transform-write count at the last write anywhere in
+    /// its tree (0 = never). Lets the physics world skip trees nobody moved.
+    std::uint64_t transformStamp() const { return transformStamp_; }
 
 private:
     friend class Engine;
@@ -121,6 +125,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool persistent_ = false;
+    std::uint64_t transformStamp_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

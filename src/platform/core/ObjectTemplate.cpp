@@ -298,7 +298,7 @@ GameObject& ObjectTemplate::Build(Engine& engine, const Vector3& position, const
         engine.Guard(c->GetType().name() + ".Awake", [&] { c->Awake(); });
         c->gameObject_->UpdateComponentEnableState(*c);
     }
-    engine.NoteTransformWrite();
+    root.transform_.Changed();
     return root;
 }
 

@@ -11,7 +11,8 @@ namespace tv {
 
 void Transform::Changed() {
     hasChanged = true;
-    owner_->engine().NoteTransformWrite();
+    const std::uint64_t stamp = owner_->engine().NoteTransformWrite();
+    root().gameObject().transformStamp_ = stamp;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -134,6 +135,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
+    Changed();  // the tree it leaves changes too
     DetachFromParent();
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);

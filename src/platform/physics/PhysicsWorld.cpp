@@ -335,17 +335,23 @@ void PhysicsWorld::WriteBodyPose(Rigidbody& b, const Pose& pose) {
 void PhysicsWorld::SyncTransforms() {
     if (structureDirty_) Rebuild();
     if (engine_.transformWrites() == seenWrites_) return;
-    SyncBodies();
-    SyncStatics();
+    // Only trees written since the last sync can have moved: every write stamps its root.
+    const std::uint64_t since = seenWrites_ == ~std::uint64_t{0} ? 0 : seenWrites_;
+    SyncBodies(since);
+    SyncStatics(since);
     if (structureDirty_) Rebuild();
     SyncJoints();
     seenWrites_ = engine_.transformWrites();
 }
 
-void PhysicsWorld::SyncBodies() {
+namespace {
+std::uint64_t RootStamp(Component& c) { return c.transform().root().gameObject().transformStamp(); }
+} // namespace
+
+void PhysicsWorld::SyncBodies(std::uint64_t since) {
     for (Rigidbody* bp : bodies_) {
         Rigidbody& b = *bp;
-        if (!b.inWorld_) continue;
+        if (!b.inWorld_ || RootStamp(b) <= since) continue;
         const Transform& t = b.transform();
         const Pose now{t.position(), t.rotation()};
         if (!(now == b.writtenPose_)) {
@@ -388,9 +394,9 @@ void PhysicsWorld::SyncBodies() {
     }
 }
 
-void PhysicsWorld::SyncStatics() {
+void PhysicsWorld::SyncStatics(std::uint64_t since) {
     for (Collider* c : colliders_) {
-        if (c->body_ || !c->ownObjectInWorld_) continue;
+        if (c->body_ || !c->ownObjectInWorld_ || RootStamp(*c) <= since) continue;
         if (ScaleOf(*c) != c->builtScale_) {
             c->shapeDirty_ = true;
             structureDirty_ = true;

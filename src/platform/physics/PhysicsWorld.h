@@ -80,8 +80,8 @@ private:
     btTransform ShapeWorldPose(Collider& c) const;
     btTransform ShapePoseIn(Collider& c, Rigidbody& body) const;
     static Vector3 ScaleOf(const Collider& c);
-    void SyncBodies();
-    void SyncStatics();
+    void SyncBodies(std::uint64_t since);
+    void SyncStatics(std::uint64_t since);
     void BuildJoint(Joint& joint);
     void DestroyJoint(Joint& joint);
     void SyncJoints();

@@ -172,15 +172,21 @@ void Rigidbody::RecomputeMassProperties() {
         }
     }
 
-    comFrame_ = btTransform(ToBt(inertiaRotation_), ToBt(com_));
+    const btTransform newComFrame(ToBt(inertiaRotation_), ToBt(com_));
+    const bool frameMoved = !(newComFrame == comFrame_);
+    comFrame_ = newComFrame;
     const btTransform toBody = comFrame_.inverse();
     for (std::size_t i = 0; i < colliders_.size(); ++i)
         compound_->updateChildTransform(static_cast<int>(i), toBody * colliders_[i]->localPose_, false);
     compound_->recalculateLocalAabb();
     ApplyMassProperties();
-    const btTransform frame = BodyFrameOf(objectPose);
-    body_->setWorldTransform(frame);
-    body_->setInterpolationWorldTransform(frame);
+    // Re-placing the body round-trips its pose through floats; do it only when the centre
+    // of mass really moved, so child colliders moving every step add no noise.
+    if (frameMoved || !inWorld_) {
+        const btTransform frame = BodyFrameOf(objectPose);
+        body_->setWorldTransform(frame);
+        body_->setInterpolationWorldTransform(frame);
+    }
     body_->updateInertiaTensor();
     if (world_ && inWorld_) world_->UpdateAabb(*body_);
 }
