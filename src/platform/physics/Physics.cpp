@@ -157,8 +157,11 @@ int Physics::RaycastAll(PhysicsWorld& world, const Vector3& origin, const Vector
     q.all = &hits;
     q.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     physics::RayTester::Run(world.bulletWorld(), ToBt(origin), ToBt(origin + unit * maxDistance), q);
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    // A ray meets a handful of colliders; a stable insertion sort keeps equal distances in
+    // the order found without the temporary buffer std::stable_sort allocates every call.
+    for (std::size_t i = 1; i < hits.size(); ++i) {
+        for (std::size_t j = i; j > 0 && hits[j].distance < hits[j - 1].distance; --j) std::swap(hits[j], hits[j - 1]);
+    }
     return static_cast<int>(hits.size());
 }
 
