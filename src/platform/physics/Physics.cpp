@@ -79,7 +79,7 @@ bool Physics::Prepare(PhysicsWorld& world, const char* what, const Vector3& orig
     return true;
 }
 
-struct Physics::RayQuery : btCollisionWorld::RayResultCallback {
+struct Physics::RayQuery : btCollisionWorld::RayResultCallback, physics::RayChildFilter {
     std::uint32_t mask = 0;
     Vector3 origin{0.f}, unit{0.f};
     float length = 0.f;
@@ -88,6 +88,10 @@ struct Physics::RayQuery : btCollisionWorld::RayResultCallback {
     bool found = false;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return Candidate(proxy, mask); }
+    bool NeedsChild(const btCollisionObject& object, int child) const override {
+        const Collider* c = PhysicsTag::ColliderOf(&object, child);
+        return c && !c->isTrigger() && InMask(*c, mask);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         Collider* c = HitCollider(r.m_collisionObject, r.m_localShapeInfo);

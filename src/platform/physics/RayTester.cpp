@@ -49,13 +49,27 @@ void TestBox(const btBoxShape& box, const btTransform& pose, const btCollisionOb
 
 bool IsBox(const btCollisionShape& shape) { return shape.getShapeType() == BOX_SHAPE_PROXYTYPE; }
 
+/// Cheap rejection before a shape's own (iterative) ray test: the ray must reach the
+/// shape's bounding box.
+bool ReachesBounds(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+                   const btVector3& to, btScalar closest) {
+    btVector3 lo, hi;
+    shape.getAabb(pose, lo, hi);
+    btScalar fraction = closest;
+    btVector3 normal;
+    if (TestPointAgainstAabb2(lo, hi, from)) return true;
+    return btRayAabb(from, to, lo, hi, fraction, normal);
+}
+
 struct Traversal : btBroadphaseRayCallback {
     btVector3 from, to;
     btTransform fromPose, toPose;
     Callback& callback;
+    const RayChildFilter* filter;
 
     Traversal(const btVector3& f, const btVector3& t, Callback& cb)
-        : from(f), to(t), fromPose(btQuaternion::getIdentity(), f), toPose(btQuaternion::getIdentity(), t), callback(cb) {
+        : from(f), to(t), fromPose(btQuaternion::getIdentity(), f), toPose(btQuaternion::getIdentity(), t), callback(cb),
+          filter(dynamic_cast<const RayChildFilter*>(&cb)) {
         const btVector3 dir = (t - f).normalized();
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
@@ -82,12 +96,14 @@ struct Traversal : btBroadphaseRayCallback {
         const auto& compound = static_cast<const btCompoundShape&>(shape);
         const btCollisionObjectWrapper parent(nullptr, &shape, &object, pose, -1, -1);
         for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            if (filter && !filter->NeedsChild(object, i)) continue;
             const btCollisionShape& child = *compound.getChildShape(i);
             const btTransform childPose = pose * compound.getChildTransform(i);
             if (IsBox(child)) {
                 TestBox(static_cast<const btBoxShape&>(child), childPose, &object, i, from, to, callback);
                 continue;
             }
+            if (!ReachesBounds(child, childPose, from, to, callback.m_closestHitFraction)) continue;
             const btCollisionObjectWrapper wrap(&parent, &child, &object, childPose, -1, i);
             ChildHits hits(callback, i);
             btCollisionWorld::rayTestSingleInternal(fromPose, toPose, &wrap, hits);

@@ -12,10 +12,19 @@ namespace tv::physics {
 /// lands decimetres off the face or misses it. Boxes are the ground of most scenes and
 /// the wheels read it every step, so they get the exact slab test; other shapes keep
 /// Bullet's own test.
+/// Lets a ray callback turn down a compound's child before its shape is tested (a child on
+/// a layer the query does not want costs nothing then).
+class RayChildFilter {
+public:
+    virtual ~RayChildFilter() = default;
+    virtual bool NeedsChild(const btCollisionObject& object, int child) const = 0;
+};
+
 class RayTester {
 public:
     /// Reports every hit between `from` and `to` (world) to `callback`, honouring its
-    /// needsCollision filter and its closest hit fraction.
+    /// needsCollision filter, its closest hit fraction and, when it is a RayChildFilter,
+    /// its choice of compound children.
     static void Run(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                     btCollisionWorld::RayResultCallback& callback);
 };
