@@ -12,6 +12,7 @@ namespace tv {
 void Transform::Changed() {
     hasChanged = true;
     const std::uint64_t stamp = owner_->engine().NoteTransformWrite();
+    stamp_ = stamp;
     root().gameObject().transformStamp_ = stamp;
 }
 

@@ -82,6 +82,8 @@ public:
 
     /// Set by every write to this transform; cleared by whoever consumes it.
     bool hasChanged = false;
+    /// The engine's transform-write count at this transform's last own write (0 = never).
+    std::uint64_t stamp() const { return stamp_; }
 
 private:
     friend class GameObject;
@@ -97,6 +99,7 @@ private:
     Vector3 localPosition_{0.f};
     Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};
     Vector3 localScale_{1.f};
+    std::uint64_t stamp_ = 0;
 };
 
 } // namespace tv

@@ -346,6 +346,15 @@ void PhysicsWorld::SyncTransforms() {
 
 namespace {
 std::uint64_t RootStamp(Component& c) { return c.transform().root().gameObject().transformStamp(); }
+/// Latest own write of `from` or any transform up to and including `to`.
+std::uint64_t ChainStamp(const Transform& from, const Transform& to) {
+    std::uint64_t s = 0;
+    for (const Transform* t = &from; t; t = t->parent()) {
+        s = std::max(s, t->stamp());
+        if (t == &to) break;
+    }
+    return s;
+}
 } // namespace
 
 void PhysicsWorld::SyncBodies(std::uint64_t since) {
@@ -374,6 +383,8 @@ void PhysicsWorld::SyncBodies(std::uint64_t since) {
         }
         bool moved = false;
         for (Collider* c : b.colliders_) {
+            // A collider whose chain up to the body was not written keeps its pose and scale.
+            if (ChainStamp(c->transform(), b.transform()) <= since) continue;
             if (ScaleOf(*c) != c->builtScale_) {
                 c->shapeDirty_ = true;
                 structureDirty_ = true;
