@@ -395,10 +395,18 @@ void PhysicsWorld::SyncBodies(std::uint64_t since) {
             if (!(local == c->localPose_)) {
                 c->localPose_ = local;
                 moved = true;
+                // With mass properties assigned, a moving child only moves its own shape.
+                if (!b.comAuto_ && !b.inertiaAuto_ && c->childIndex_ >= 0)
+                    b.compound_->updateChildTransform(c->childIndex_, b.comFrame_.inverse() * local, false);
             }
         }
         if (moved) {
-            b.RecomputeMassProperties();
+            if (b.comAuto_ || b.inertiaAuto_) {
+                b.RecomputeMassProperties();
+            } else {
+                b.compound_->recalculateLocalAabb();
+                UpdateAabb(*b.body_);
+            }
             b.body_->activate(true);
         }
         if (!b.triggers_.empty()) PlaceTriggers(b);
