@@ -484,7 +484,13 @@ void Wheel::PositionWheel() {
 
 void Wheel::GetSlip() {
     if (grounded) {
-        sidewaysSlip = contactPoint.relativeVelocity.z * 0.1f / sidewaysCurveStretch;
+        // Turning the wheel's velocity into its own axes leaves a few ulps of sideways speed
+        // even when it rolls dead straight, and the rounding differs between left and right
+        // wheels. With a spinning wheel the sideways curve is read far out, so the sign of that
+        // noise alone would pick a full-strength push to one side; rounding counts as no slip.
+        const Vector3& rv = contactPoint.relativeVelocity;
+        const float sideways = std::fabs(rv.z) <= 1e-4f + 1e-6f * math::Magnitude(rv) ? 0.f : rv.z;
+        sidewaysSlip = sideways * 0.1f / sidewaysCurveStretch;
         forwardSlip = (rawRPM - currentRPM) * 0.01f / forwardCurveStretch;
     } else {
         forwardSlip = 0.f;

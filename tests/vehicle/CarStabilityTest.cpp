@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "vehicle/VehicleParent.h"
+#include "vehicle/Wheel.h"
 
 namespace tv {
 namespace {
@@ -74,14 +75,39 @@ void ExpectKeepsToItsLane(const char* name, double frame) {
 
 TEST_P(EachCarAndFrameTime, FullThrottleWithoutSteeringKeepsToItsLane) {
     const auto [name, frame] = GetParam();
-    if (std::string(name) == "Teshka") GTEST_SKIP() << "known shortfall, see TeshkaKeepsToItsLane";
     ExpectKeepsToItsLane(name, frame);
 }
 
-// Known shortfall: the Teshka picks up a small heading error during its launch wobble (at
-// about 3.5 m/s with the wheels spinning) and ends about 6 m off the line after 20 s.
-// Enable once the launch is symmetric.
-TEST(CarStability, DISABLED_TeshkaKeepsToItsLane) { ExpectKeepsToItsLane("Teshka", 1.0 / 60.0); }
+// The Teshka's launch used to kick it sideways at about 3.5 m/s: with the wheels spinning,
+// rounding-level sideways speed picked a full-strength sideways push on one front wheel only.
+TEST(CarStability, TeshkaKeepsToItsLane) { ExpectKeepsToItsLane("Teshka", 1.0 / 60.0); }
+
+// While all four wheels spin up from a standstill, the left wheel of each axle must be
+// treated as the mirror image of the right one: no sideways friction on either side and
+// no sideways or yaw motion of the body.
+TEST_P(EachCarAndFrameTime, WheelspinLaunchKeepsLeftAndRightMirrored) {
+    const auto [name, frame] = GetParam();
+    FlatRoadRun run(name, R"([{"t": 0}, {"t": 5, "accel": 1}])", frame);
+    ASSERT_TRUE(run.car);
+    ASSERT_EQ(run.car->wheels.size(), 4u);
+    run.Until(5.0);
+    float worstPairForce = 0.f, worstSideSpeed = 0.f, worstYawRate = 0.f, mostSpin = 0.f;
+    while (run.engine.time().time < 6.0 - 1e-9) {
+        run.engine.RunFrame(frame);
+        for (int axle = 0; axle < 2; ++axle) {
+            const Wheel& left = *run.car->wheels[2 * axle];
+            const Wheel& right = *run.car->wheels[2 * axle + 1];
+            worstPairForce = std::max(worstPairForce, std::fabs(left.frictionForce.x + right.frictionForce.x));
+            mostSpin = std::max(mostSpin, std::fabs(left.forwardSlip));
+        }
+        worstSideSpeed = std::max(worstSideSpeed, std::fabs(run.car->rb->velocity().x));
+        worstYawRate = std::max(worstYawRate, std::fabs(run.car->rb->angularVelocity().y));
+    }
+    EXPECT_GT(mostSpin, 1.f) << "the launch should spin the wheels";
+    EXPECT_LT(worstPairForce, 1e-4f) << "net sideways friction of a left/right pair";
+    EXPECT_LT(worstSideSpeed, 1e-4f) << "sideways speed of the body, m/s";
+    EXPECT_LT(worstYawRate, 1e-4f) << "yaw rate of the body, rad/s";
+}
 
 INSTANTIATE_TEST_SUITE_P(Cars, EachCarAndFrameTime,
                          ::testing::Combine(::testing::Values("TrophyTruck", "Teshka"),
