@@ -1,5 +1,7 @@
 #include "platform/render/desktop/DesktopRenderer.h"
 
+#include "platform/fx/ParticleSystem.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -244,6 +246,55 @@ void DesktopRenderer::DrawItems(const std::vector<const DrawItem*>& items, bool 
     }
 }
 
+void DesktopRenderer::DrawParticles(Engine& engine, const Camera& camera) {
+    Mesh& m = particleMesh_;
+    m.positions.clear();
+    m.normals.clear();
+    m.colors.clear();
+    m.uvs.clear();
+    m.indices.clear();
+    const Transform& view = camera.transform();
+    const Vector3 right = view.right(), up = view.up(), facing = -view.forward();
+    for (const auto& system : engine.FindObjectsOfType<ParticleSystem>()) {
+        for (const Particle& p : system->particles()) {
+            const float h = p.size * 0.5f;
+            const auto base = static_cast<std::uint32_t>(m.positions.size());
+            const Vector3 corners[4] = {p.position + (-right - up) * h, p.position + (-right + up) * h,
+                                        p.position + (right + up) * h, p.position + (right - up) * h};
+            const Vector2 uv[4] = {{0.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}, {1.f, 0.f}};
+            for (int i = 0; i < 4; ++i) {
+                m.positions.push_back(corners[i]);
+                m.normals.push_back(facing);
+                m.colors.push_back(p.color);
+                m.uvs.push_back(uv[i]);
+            }
+            for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+        }
+    }
+    if (m.indices.empty()) return;
+    m.dynamic = true;
+    m.MarkChanged();
+    if (!particleGpu_) particleGpu_ = std::make_unique<GlMesh>();
+    if (!particleGpu_->Upload(m)) return;
+    lit_->Set("uModel", Matrix4(1.f));
+    lit_->Set("uNormalMatrix", glm::mat3(1.f));
+    lit_->Set("uShadowOn", 0.f);
+    lit_->Set("uColor", Color{1.f, 1.f, 1.f, 1.f});
+    lit_->Set("uEmission", Vector3(0.f));
+    lit_->Set("uLit", 0.f);
+    lit_->Set("uUvScaleOffset", Vector4(1.f, 1.f, 0.f, 0.f));
+    Upload(std::shared_ptr<Texture>()).Bind(kTextureUnitMain);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    particleGpu_->Draw(0, static_cast<std::uint32_t>(m.indices.size()));
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    ++drawCalls_;
+    triangles_ += m.indices.size() / 3;
+}
+
 void DesktopRenderer::RenderCamera(Engine& engine, Component& component) {
     auto* camera = dynamic_cast<Camera*>(&component);
     if (!camera) return;
@@ -343,6 +394,7 @@ void DesktopRenderer::RenderCamera(Engine& engine, Component& component) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    DrawParticles(engine, *camera);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     timer_.End(GpuPassTimer::Main);

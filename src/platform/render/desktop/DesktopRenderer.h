@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/render/Mesh.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/desktop/DebugOverlay.h"
 #include "platform/render/desktop/GlMesh.h"
@@ -65,6 +66,8 @@ protected:
 private:
     explicit DesktopRenderer(DesktopWindow& window);
 
+    Mesh particleMesh_;
+    std::unique_ptr<GlMesh> particleGpu_;
     struct DrawItem {
         Matrix4 model;
         glm::mat3 normalMatrix;
@@ -80,6 +83,8 @@ private:
     };
 
     GlMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+    /// Every active particle system's particles as quads facing the camera, blended.
+    void DrawParticles(Engine& engine, const Camera& camera);
     const GlTexture& Upload(const std::shared_ptr<Texture>& texture);
     void Collect(Engine& engine, const Camera& camera, std::vector<DrawItem>& out);
     const Light* MainLight(Engine& engine) const;
