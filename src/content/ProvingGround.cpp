@@ -1,5 +1,7 @@
 #include "content/ProvingGround.h"
 
+#include <vector>
+
 #include "content/CarCatalog.h"
 #include "content/SceneKit.h"
 #include "content/ScriptedDriver.h"
@@ -24,6 +26,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "race/RaceScreen.h"
+#include "race/Restart.h"
 #include "shell/PrefKeys.h"
 #include "vehicle/GlobalControl.h"
 #include "vehicle/GroundSurfaceInstance.h"
@@ -106,8 +110,10 @@ TouchControl& Pedal(Engine& e, GameObject& parent, MobileInput& setter, const st
     return pad;
 }
 
-/// The landscape layout: steering under the left thumb, pedals, handbrake and nitro under
-/// the right one, restart in the top-left corner (reference pixels of a 1920 x 1080 screen).
+/// The landscape layout: steering under the left thumb, pedals and handbrake under the
+/// right one (reference pixels of a 1920 x 1080 screen). The nitro control sits in the race
+/// screen's nitro panel and the restart control on the race UI itself, so both stay
+/// reachable when the touch pads are hidden for a gamepad.
 void TouchControls(Engine& e, GameObject& canvas, MobileInput& setter) {
     GameObject& root = Panel(e, canvas, "TouchControls", {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f}).gameObject();
     root.GetComponent<RectTransform>()->StretchToParent();
@@ -117,13 +123,36 @@ void TouchControls(Engine& e, GameObject& canvas, MobileInput& setter) {
     Pedal(e, root, setter, "Accelerate", "GAS", bottomRight, {230.f, 320.f}, {-175.f, 220.f}, "SetAccel", 1.f, 0.f);
     Pedal(e, root, setter, "Brake", "BRAKE", bottomRight, {230.f, 200.f}, {-440.f, 160.f}, "SetBrake", 1.f, 0.f);
     Pedal(e, root, setter, "Handbrake", "HAND", bottomRight, {230.f, 150.f}, {-440.f, 380.f}, "SetEbrake", 1.f, 0.f);
-    Pedal(e, root, setter, "Nitro", "NITRO", bottomRight, {230.f, 150.f}, {-175.f, 500.f}, "SetBoost", true, false,
-          true);
-    // Carries the respawn component once the race code adds it; the click asks it by name.
-    GameObject& restart = Panel(e, root, "RestartButton", {0.f, 1.f}, {220.f, 100.f}, {150.f, -90.f}).gameObject();
+}
+
+/// The nitro control fills the nitro panel that shows once the nitro may be used.
+void NitroControl(Engine& e, GameObject& panel, MobileInput& setter, bool touchPads) {
+    TouchControl& nitro = Pedal(e, panel, setter, "Nitro", "NITRO", {0.5f, 0.5f}, {230.f, 150.f}, {0.f, 0.f},
+                                "SetBoost", true, false, true);
+    if (!touchPads) nitro.gameObject().SetActive(false);
+}
+
+/// Reset points every 100 m down the middle of the road, in driving order; the respawn
+/// controller on the restart control turns each towards the next.
+std::vector<Ref<GameObject>> ResetPoints(Engine& e) {
+    GameObject& root = e.CreateGameObject("ResetPoints");
+    std::vector<Ref<GameObject>> points;
+    for (int i = 0; i <= 20; ++i) {
+        GameObject& p = e.CreateGameObject("ResetPoint " + std::to_string(i), &root.transform());
+        p.transform().SetPosition(Vector3(0.f, 0.6f, 100.f * static_cast<float>(i)));
+        points.emplace_back(&p);
+    }
+    return points;
+}
+
+/// The restart control: a click asks the input component, which calls the respawn
+/// controller on this object by name (as the gamepad restart does).
+void RestartControl(Engine& e, GameObject& canvas, MobileInput& setter) {
+    GameObject& restart = Panel(e, canvas, "RestartButton", {0.f, 1.f}, {220.f, 100.f}, {150.f, -90.f}).gameObject();
     restart.AddComponent<Image>().color = kPadColor;
     restart.AddComponent<Button>().onClick.AddBinding(setter, "RestartCar");
     Caption(e, restart, "RESET", 40.f);
+    restart.AddComponent<Restart>().allResetsPositions = ResetPoints(e);
 }
 
 /// Look pivot "CamPlayer" on the car with the followed point "Cam" above its centre, so
@@ -199,7 +228,9 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
     SceneKit::Label(engine, canvas, "TimeCharging", Vector2(0.91f, 0.6f), Vector2(200.f, 100.f), 64.f);
     // The settings screen hides the touch controls while a gamepad is chosen.
     TouchControls(engine, canvas, setter);
-    if (engine.prefs().GetInt(prefkeys::kControlType, prefkeys::kControlTypeDefault) == 1)
+    RestartControl(engine, canvas, setter);
+    const bool touchPads = engine.prefs().GetInt(prefkeys::kControlType, prefkeys::kControlTypeDefault) != 1;
+    if (!touchPads)
         if (GameObject* pads = engine.Find("Canvas/TouchControls")) pads->SetActive(false);
 
     GameObject& spawn = engine.CreateGameObject("PlayerSpawn");
@@ -223,6 +254,8 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
         f.distance = 7.f + (vp ? vp->cameraDistanceChange : 0.f);
         f.height = 2.2f + (vp ? vp->cameraHeightChange : 0.f);
     });
+    // HUD, nitro panels, pause menu and photo mode; the pause controller goes on the camera.
+    NitroControl(engine, RaceScreen::Build(engine, canvas, view, car), setter, touchPads);
     if (!options.telemetryFile.empty())
         engine.CreateGameObject("Telemetry").AddComponent<TelemetryRecorder>().file = options.telemetryFile;
 }

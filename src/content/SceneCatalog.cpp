@@ -15,6 +15,8 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/RegisterUiTypes.h"
+#include "race/PauseSelector.h"
+#include "race/RegisterRaceTypes.h"
 #include "vehicle/GlobalControl.h"
 #include "vehicle/GroundSurfaceMaster.h"
 #include "vehicle/RegisterVehicleTypes.h"
@@ -34,6 +36,7 @@ void SceneCatalog::RegisterTypes(Engine& engine) {
     RegisterVehicleTypes(t);
     t.Register<Spinner>();
     RegisterControlsTypes(t);
+    RegisterRaceTypes(t);
     t.Register<ScriptedDriver>();
     t.Register<TelemetryRecorder>();
 }
@@ -47,6 +50,7 @@ void SceneCatalog::RegisterAll(Engine& engine, const ContentOptions& options) {
         TimeMaster::ResetShared();
         GlobalControl::ResetShared();
         GroundSurfaceMaster::surfaceTypesStatic.clear();
+        PauseSelector::ResetShared();
     });
     // The game's scenes take these indices as they arrive; until then each index runs the
     // test scene so every path of the shell can be exercised headless.

@@ -15,6 +15,8 @@
 #include "controls/SmoothFollow.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
+#include "platform/ui/RectTransform.h"
+#include "race/PauseSelector.h"
 #include "vehicle/VehicleParent.h"
 
 namespace tv {
@@ -165,26 +167,34 @@ TEST(MobileInput, OnScreenPedalsSetOnPressAndZeroOnRelease) {
         s.Frame([&](Input& in) { in.FeedMouse(at, 0); });
         EXPECT_EQ(s.wish.get()->*c.field, 0.f);
     }
-    const Vector2 nitro = s.ControlCentre("Nitro");
+    // The nitro control sits in the panel that shows once the nitro may be used.
+    GameObject* view = s.engine.Find("Main Camera");
+    ASSERT_TRUE(view);
+    view->GetComponent<PauseSelector>()->startBoost();
+    s.Frame();
+    GameObject* control = s.engine.Find("Nitro");
+    ASSERT_TRUE(control);
+    const Vector2 nitro = control->GetComponent<RectTransform>()->GetWorldRect().center();
     s.Frame([&](Input& in) { in.FeedTouch(3, TouchPhase::Began, nitro); });
     EXPECT_TRUE(s.wish->boost);
     s.Frame([&](Input& in) { in.FeedTouch(3, TouchPhase::Ended, nitro); });
     EXPECT_FALSE(s.wish->boost);
 }
 
-TEST(MobileInput, RestartAndPauseWithoutTheirControlsOnlyLog) {
+TEST(MobileInput, GamepadStartRespawnsAtTheNearestResetPointAndSelectPauses) {
     DriveScene s(1);
-    s.Frame();
-    LogCapture log;
+    s.RunUntil(kGo + 1.0);
+    // Put the car off the road's middle line; the nearest reset point is at z = 300.
+    s.car->transform().SetPosition(Vector3(30.f, 1.f, 260.f));
     s.Frame([](Input& in) { in.FeedGamepadButton("start", 1.f); });
+    s.Frame([](Input& in) { in.FeedGamepadButton("start", 0.f); });
+    const Vector3 p = s.car->transform().position();
+    EXPECT_NEAR(p.x, 0.f, 0.01f);
+    EXPECT_NEAR(p.z, 300.f, 0.01f);
+    EXPECT_FALSE(PauseSelector::isPaused);
     s.Frame([](Input& in) { in.FeedGamepadButton("select", 1.f); });
-    bool restart = false, pause = false;
-    for (const auto& l : log.lines()) {
-        restart |= l.text.find("RestartButton") != std::string::npos;
-        pause |= l.text.find("pause menu") != std::string::npos;
-    }
-    EXPECT_TRUE(restart);
-    EXPECT_TRUE(pause);
+    EXPECT_TRUE(PauseSelector::isPaused);
+    EXPECT_EQ(s.engine.time().timeScale, 0.0);
 }
 
 TEST(DrivingScene, ScriptedGamepadEventsDriveTheCarForwardAndRightWithTheCameraBehind) {

@@ -3,20 +3,10 @@
 #include <cctype>
 
 #include "platform/core/Log.h"
+#include "platform/core/TextCompare.h"
 #include "platform/input/InputActionAsset.h"
 
 namespace tv {
-namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-} // namespace
 
 InputActionMap::InputActionMap(InputActionAsset& asset, std::string name, std::string id)
     : asset_(asset), name_(std::move(name)), id_(std::move(id)) {}
@@ -25,7 +15,7 @@ const Input* InputActionMap::input() const { return asset_.input(); }
 
 InputAction* InputActionMap::FindAction(std::string_view nameOrId, bool logIfMissing) const {
     for (const auto& a : actions_)
-        if (SameIgnoringCase(a->name(), nameOrId) || (!a->id().empty() && a->id() == nameOrId)) return a.get();
+        if (EqualsIgnoringCase(a->name(), nameOrId) || (!a->id().empty() && a->id() == nameOrId)) return a.get();
     if (logIfMissing)
         Log::error("input actions '" + asset_.name() + "': no action '" + std::string(nameOrId) + "' in map '" +
                    name_ + "'");

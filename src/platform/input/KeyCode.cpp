@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "platform/core/TextCompare.h"
+
 namespace tv {
 namespace {
 
@@ -18,13 +20,6 @@ constexpr std::array<std::string_view, kKeyCodeCount> kNames = {
     "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
 };
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -36,11 +31,11 @@ std::string_view KeyControlName(KeyCode key) {
 std::optional<KeyCode> KeyFromControlName(std::string_view name) {
     if (name.size() == 1 && std::isdigit(static_cast<unsigned char>(name[0])))
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + (name[0] - '0'));
-    if (SameIgnoringCase(name, "return")) return KeyCode::Return;
-    if (SameIgnoringCase(name, "leftControl")) return KeyCode::LeftControl;
-    if (SameIgnoringCase(name, "rightControl")) return KeyCode::RightControl;
+    if (EqualsIgnoringCase(name, "return")) return KeyCode::Return;
+    if (EqualsIgnoringCase(name, "leftControl")) return KeyCode::LeftControl;
+    if (EqualsIgnoringCase(name, "rightControl")) return KeyCode::RightControl;
     for (std::size_t i = 1; i < kNames.size(); ++i)
-        if (SameIgnoringCase(name, kNames[i])) return static_cast<KeyCode>(i);
+        if (EqualsIgnoringCase(name, kNames[i])) return static_cast<KeyCode>(i);
     return std::nullopt;
 }
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace tv {
+
+class Animator;
+class AudioSource;
+
+/// The race's pause controller: freezes game time, mutes the scene's sounds and swaps the
+/// race UI for the pause menu; from there it opens photo mode, where the world almost stands
+/// still and the camera orbits the car. It also owns the switch from the nitro-charging panel
+/// to the nitro control. Sits on "Main Camera", where the gamepad pause action finds it.
+class PauseSelector : public Component {
+    TV_COMPONENT(PauseSelector, Component)
+public:
+    static void Reflect(TypeBuilder<PauseSelector>& b);
+
+    /// Game time scales of the states.
+    static constexpr double kRacingTimeScale = 1.0;
+    static constexpr double kPausedTimeScale = 0.0;
+    static constexpr double kPhotoTimeScale = 0.0001;
+    /// Game seconds after the first frame before the nitro panels are set up.
+    static constexpr double kNitroPanelDelay = 0.01;
+    /// The camera's own sound keeps playing through a pause.
+    static constexpr const char* kCameraName = "Main Camera";
+    /// Sources whose object name contains this stay muted after a pause (nitro sounds).
+    static constexpr const char* kNitroSoundMark = "NOS";
+
+    /// The game is paused. Class-wide; cleared when a scene loads.
+    static bool isPaused;
+
+    /// The race UI, the pause menu and the photo-mode UI.
+    Ref<GameObject> canvasGame;
+    Ref<GameObject> canvasPause;
+    Ref<GameObject> canvasPhoto;
+    /// The main camera object, carrying the chase camera and the orbit camera.
+    Ref<GameObject> cam;
+    /// The sound sources muted by the last pause.
+    std::vector<Ref<AudioSource>> allAudioSources;
+    /// Button animations put back to their first pose on resume and on entering photo mode.
+    Ref<Animator> resumeAnimator;
+    Ref<Animator> photomodeAnimator;
+    /// Nitro panels: shown while the nitro charges, and the one with the nitro control.
+    Ref<GameObject> boostCharging;
+    Ref<GameObject> boostActive;
+    /// The object carrying the nitro gauge.
+    Ref<GameObject> boostSlider;
+
+    /// From photo mode this leaves photo mode instead (back to the pause menu).
+    void pauseClick();
+    void resumeClick();
+    void photomodeClick();
+    void photomodeBackClick();
+    /// Swaps the charging panel for the nitro control.
+    void startBoost();
+    /// The pause menu's restart and back-to-menu controls; they need the scene flow, which
+    /// this build does not have yet, and only say so.
+    void restartClick();
+    void menuClick();
+
+    /// True when a source named `objectName` gets its sound back on resume.
+    static bool ResumesSound(const std::string& objectName);
+    /// Clears the class-wide state (scene loads).
+    static void ResetShared() { isPaused = false; }
+
+    void Start() override;
+
+private:
+    void SetOrbitCamera(bool orbit) const;
+    Sequence waitForNitro();
+};
+
+} // namespace tv

@@ -1,0 +1,87 @@
+#include "race/VehicleHud.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/ReflectionBuilder.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "race/StuntStandIn.h"
+#include "race/boostbar.h"
+
+namespace tv {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct SpeedCase {
+    float metresPerSecond;
+    const char* shown;
+};
+
+TEST(VehicleHud, SpeedReadsInWholeMilesPerHour) {
+    for (const SpeedCase& c : {SpeedCase{0.f, "0"}, SpeedCase{27.78f, "62"}, SpeedCase{-0.1f, "0"},
+                               SpeedCase{44.704f, "100"}})
+        EXPECT_EQ(VehicleHud::SpeedText(c.metresPerSecond), c.shown) << c.metresPerSecond;
+}
+
+TEST(VehicleHud, GearboxShowsReverseNeutralAndGearsCountedFromOne) {
+    EXPECT_EQ(VehicleHud::GearText(0), "Gear: R");
+    EXPECT_EQ(VehicleHud::GearText(1), "Gear: N");
+    EXPECT_EQ(VehicleHud::GearText(2), "Gear: 1");
+    EXPECT_EQ(VehicleHud::GearText(7), "Gear: 6");
+}
+
+TEST(VehicleHud, ContinuousTransmissionShowsTheRatioWithTwoDecimals) {
+    EXPECT_EQ(VehicleHud::RatioText(2.5f), "Ratio: 2.50");
+    EXPECT_EQ(VehicleHud::RatioText(0.333f), "Ratio: 0.33");
+}
+
+TEST(VehicleHud, SteeringModeNamesThePreset) {
+    EXPECT_EQ(VehicleHud::SteeringModeText(0), "Normal Steering");
+    EXPECT_EQ(VehicleHud::SteeringModeText(1), "Skid Steering");
+    EXPECT_EQ(VehicleHud::SteeringModeText(2), "Crab Steering");
+    EXPECT_EQ(VehicleHud::SteeringModeText(-1), "Crab Steering");
+}
+
+struct HudRig {
+    Engine engine;
+    GameObject& car = engine.CreateGameObject("Car");
+    Text& stunt = engine.CreateGameObject("Stunt").AddComponent<Text>();
+    Text& score = engine.CreateGameObject("Score").AddComponent<Text>();
+    VehicleHud* hud = nullptr;
+    explicit HudRig(bool stuntMode) {
+        car.AddComponent<StuntStandIn>();
+        hud = &engine.CreateGameObject("Hud").AddComponent<VehicleHud>([&](VehicleHud& h) {
+            h.targetVehicle = &car;
+            h.stuntText = &stunt;
+            h.scoreText = &score;
+            h.stuntMode = stuntMode;
+        });
+        engine.RunFrame(kFrame);
+    }
+};
+
+TEST(VehicleHud, WithoutStuntModeTheStuntWidgetsAreHiddenAndTheDetectorIsNotLookedUp) {
+    HudRig rig(false);
+    EXPECT_FALSE(rig.stunt.gameObject().activeSelf());
+    EXPECT_FALSE(rig.score.gameObject().activeSelf());
+    EXPECT_FALSE(rig.hud->stunter);
+}
+
+TEST(boostbar, TheGaugeFillsHalfTheRingWhenFull) {
+    Engine engine;
+    GameObject& go = engine.CreateGameObject("BoostGauge");
+    Image& ring = go.AddComponent<Image>();
+    ring.type = ImageType::Filled;
+    auto& gauge = go.AddComponent<boostbar>();
+    gauge._bar = &ring;
+    for (const auto& [value, fill] : {std::pair{0.f, 0.f}, std::pair{50.f, 0.25f}, std::pair{100.f, 0.5f}}) {
+        gauge._boostValue = value;
+        engine.RunFrame(kFrame);
+        EXPECT_FLOAT_EQ(ring.fillAmount(), fill) << value;
+    }
+}
+
+} // namespace
+} // namespace tv
