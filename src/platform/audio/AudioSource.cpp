@@ -44,7 +44,9 @@ std::string AudioSource::clipName() const {
 void AudioSource::SetClipName(std::string name) {
     pendingClip_ = std::move(name);
     if (pendingClip_.empty()) clip.reset();
-    if (registry()) ResolveClip();
+    // A copy still being built from data looks its clip up when it is enabled: template
+    // checks build copies in an engine without sounds.
+    if (isAwake()) ResolveClip();
 }
 
 void AudioSource::ResolveClip() {

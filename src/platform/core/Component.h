@@ -42,6 +42,8 @@ public:
     /// Enables or disables; OnEnable/OnDisable run when the effective state flips.
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const;
+    /// Awake has run: false while a template is still setting the fields of a new copy.
+    bool isAwake() const { return awoken_; }
 
     // Call points, in the order the engine may call them.
     virtual void Awake() {}
