@@ -38,7 +38,8 @@ bool DebugOverlay::Initialize(const std::string& fontPath, float pixelHeight) {
         return false;
     }
     bitmap[0] = 255;  // baking starts at (1, 1): texel (0, 0) is the solid fill for panels
-    program_ = GlProgram::Load("overlay");
+    // The UI shader in glyph-coverage mode draws exactly what the overlay needs.
+    program_ = GlProgram::Load("ui");
     if (!program_) return false;
 
     glGenTextures(1, &atlas_);
@@ -109,7 +110,8 @@ void DebugOverlay::Draw(const std::vector<std::string>& lines, int width, int he
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     program_->Use();
     program_->Set("uScreenSize", Vector2(static_cast<float>(width), static_cast<float>(height)));
-    program_->Set("uAtlas", 0);
+    program_->Set("uTexture", 0);
+    program_->Set("uCoverage", 1.f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(vao_);
