@@ -92,6 +92,29 @@ void Engine::CollectTree(GameObject& go, std::vector<GameObject*>& out) {
     for (Transform* c : go.transform().children()) CollectTree(c->gameObject(), out);
 }
 
+void Engine::RetireComponent(Component& c) {
+    StopSequences(c, {}, true);
+    CancelInvokes(c, {});
+    if (c.enabledState_) {
+        c.enabledState_ = false;
+        Guard(c.GetType().name() + ".OnDisable", [&] { c.OnDisable(); });
+    }
+}
+
+void Engine::DestroyComponent(Component& c) {
+    c.destroyed_ = true;
+    if (c.awoken_) Guard(c.GetType().name() + ".OnDestroy", [&] { c.OnDestroy(); });
+    UnregisterCamera(c);
+}
+
+void Engine::UnhookDestroyed() {
+    auto dead = [](Component* c) { return c && c->destroyed_; };
+    for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &pendingStart_}) {
+        std::replace_if(list->begin(), list->end(), dead, nullptr);
+        EraseNulls(*list);
+    }
+}
+
 void Engine::DestroyNow(std::vector<GameObject*> roots) {
     std::vector<GameObject*> all;
     for (GameObject* r : roots) {
@@ -102,32 +125,14 @@ void Engine::DestroyNow(std::vector<GameObject*> roots) {
     // Callbacks first, while every object is still reachable.
     for (GameObject* go : all) {
         go->destroyRequested_ = true;
-        for (auto& c : go->components_) {
-            if (c->destroyed_) continue;
-            StopSequences(*c, {}, true);
-            CancelInvokes(*c, {});
-            if (c->enabledState_) {
-                c->enabledState_ = false;
-                Guard(c->GetType().name() + ".OnDisable", [&] { c->OnDisable(); });
-            }
-        }
+        for (auto& c : go->components_)
+            if (!c->destroyed_) RetireComponent(*c);
     }
-    for (GameObject* go : all) {
-        for (auto& c : go->components_) {
-            if (c->destroyed_) continue;
-            c->destroyed_ = true;
-            if (c->awoken_) Guard(c->GetType().name() + ".OnDestroy", [&] { c->OnDestroy(); });
-            UnregisterCamera(*c);
-        }
-    }
+    for (GameObject* go : all)
+        for (auto& c : go->components_)
+            if (!c->destroyed_) DestroyComponent(*c);
     // Unhook from lists, then free.
-    auto dead = [](Component* c) { return c && c->destroyed_; };
-    for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &pendingStart_})
-        std::replace_if(list->begin(), list->end(), dead, nullptr);
-    EraseNulls(fixedUpdates_);
-    EraseNulls(updates_);
-    EraseNulls(lateUpdates_);
-    EraseNulls(pendingStart_);
+    UnhookDestroyed();
     for (GameObject* go : all) {
         Transform& t = go->transform_;
         if (t.parent_ && !t.parent_->gameObject().destroyRequested_) t.DetachFromParent();
@@ -172,21 +177,10 @@ void Engine::ProcessDestroys() {
         batch.swap(componentDestroyQueue_);
         for (Component* c : batch) {
             if (c->destroyed_) continue;
-            StopSequences(*c, {}, true);
-            CancelInvokes(*c, {});
-            if (c->enabledState_) {
-                c->enabledState_ = false;
-                Guard(c->GetType().name() + ".OnDisable", [&] { c->OnDisable(); });
-            }
-            c->destroyed_ = true;
-            Guard(c->GetType().name() + ".OnDestroy", [&] { c->OnDestroy(); });
-            UnregisterCamera(*c);
+            RetireComponent(*c);
+            DestroyComponent(*c);
         }
-        auto dead = [](Component* c) { return c && c->destroyed_; };
-        for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &pendingStart_}) {
-            std::replace_if(list->begin(), list->end(), dead, nullptr);
-            EraseNulls(*list);
-        }
+        UnhookDestroyed();
         for (Component* c : batch) {
             auto& comps = c->gameObject_->components_;
             comps.erase(std::remove_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == c; }),

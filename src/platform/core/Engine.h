@@ -195,6 +195,12 @@ private:
     void RunInvokes();
     void ProcessDestroys();
     void DestroyNow(std::vector<GameObject*> roots);
+    /// Ends a component's sequences and delayed calls and delivers OnDisable.
+    void RetireComponent(Component& c);
+    /// Marks it destroyed and delivers OnDestroy (only after its Awake ran).
+    void DestroyComponent(Component& c);
+    /// Drops destroyed components from the call lists.
+    void UnhookDestroyed();
     void ProcessSceneLoad();
     void DoLoad(const SceneEntry& entry);
     void CollectTree(GameObject& go, std::vector<GameObject*>& out);
