@@ -139,6 +139,7 @@ struct TreeBuilder {
         go.transform_.localPosition_ = pos;
         go.transform_.localRotation_ = rot;
         go.transform_.localScale_ = scale;
+        go.transform_.WorldChanged();
 
         if (node.contains("components")) {
             const json& comps = node["components"];
@@ -290,6 +291,7 @@ GameObject& ObjectTemplate::Build(Engine& engine, const Vector3& position, const
     GameObject& root = b.Node(data, "", parent);
     root.transform_.localPosition_ = parent ? parent->InverseTransformPoint(position) : position;
     root.transform_.localRotation_ = parent ? glm::inverse(parent->rotation()) * rotation : rotation;
+    root.transform_.WorldChanged();
     b.SetFields(root, externals_);
     for (const auto& e : errors) Log::error(e);
     for (Component* c : b.created) {

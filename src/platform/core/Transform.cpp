@@ -10,6 +10,7 @@
 namespace tv {
 
 void Transform::Changed() {
+    WorldChanged();
     hasChanged = true;
     const std::uint64_t stamp = owner_->engine().NoteTransformWrite();
     stamp_ = stamp;
@@ -36,15 +37,67 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
 Vector3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(math::Euler(d)); }
 
-Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+namespace {
+float SafeInverse(float s) { return s == 0.f ? 0.f : 1.f / s; }
+Vector3 SafeDivide(const Vector3& v, const Vector3& s) {
+    auto d = [](float a, float b) { return b == 0.f ? 0.f : a / b; };
+    return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
 }
+} // namespace
+
+void Transform::WorldChanged() {
+    // Stale here means stale everywhere below, so a subtree already stale is done.
+    if (worldStale_ && inverseStale_) return;
+    worldStale_ = true;
+    inverseStale_ = true;
+    for (Transform* c : children_) c->WorldChanged();
+}
+
+void Transform::RebuildWorld() const {
+    Matrix4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vector4(localPosition_, 1.f);
+    if (parent_) {
+        world_ = parent_->WorldMatrix() * local;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
+}
+
+const Matrix4& Transform::WorldMatrix() const {
+    if (worldStale_) RebuildWorld();
+    return world_;
+}
+
+const Matrix4& Transform::InverseWorldMatrix() const {
+    if (inverseStale_) {
+        // Undo translation, rotation, then scale; a zero scale maps its axis to 0.
+        Matrix4 local = glm::mat4_cast(glm::inverse(localRotation_));
+        local[3] = local * Vector4(-localPosition_, 1.f);
+        const Vector3 inv(SafeInverse(localScale_.x), SafeInverse(localScale_.y), SafeInverse(localScale_.z));
+        for (int col = 0; col < 4; ++col) local[col] = Vector4(Vector3(local[col]) * inv, local[col].w);
+        inverseWorld_ = parent_ ? local * parent_->InverseWorldMatrix() : local;
+        inverseStale_ = false;
+    }
+    return inverseWorld_;
+}
+
+Vector3 Transform::position() const { return Vector3(WorldMatrix()[3]); }
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (worldStale_) RebuildWorld();
+    return worldRotation_;
 }
 Vector3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
 Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (worldStale_) RebuildWorld();
+    return worldScale_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -67,38 +120,22 @@ Vector3 Transform::up() const { return rotation() * kVectorUp; }
 Vector3 Transform::right() const { return rotation() * kVectorRight; }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    Vector3 p = localRotation_ * (localScale_ * local) + localPosition_;
-    return parent_ ? parent_->TransformPoint(p) : p;
+    return Vector3(WorldMatrix() * Vector4(local, 1.f));
 }
-
-namespace {
-Vector3 SafeDivide(const Vector3& v, const Vector3& s) {
-    auto d = [](float a, float b) { return b == 0.f ? 0.f : a / b; };
-    return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
-}
-} // namespace
-
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    return SafeDivide(glm::inverse(localRotation_) * (p - localPosition_), localScale_);
+    return Vector3(InverseWorldMatrix() * Vector4(world, 1.f));
 }
 Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
     return glm::inverse(rotation()) * world;
 }
 Vector3 Transform::TransformVector(const Vector3& local) const {
-    Vector3 v = localRotation_ * (localScale_ * local);
-    return parent_ ? parent_->TransformVector(v) : v;
+    return Vector3(WorldMatrix() * Vector4(local, 0.f));
 }
 Vector3 Transform::InverseTransformVector(const Vector3& world) const {
-    Vector3 v = parent_ ? parent_->InverseTransformVector(world) : world;
-    return SafeDivide(glm::inverse(localRotation_) * v, localScale_);
+    return Vector3(InverseWorldMatrix() * Vector4(world, 0.f));
 }
-Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
-}
+Matrix4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
 void Transform::Rotate(const Vector3& eulerDegrees, bool world) {
     Quaternion q = math::Euler(eulerDegrees);
@@ -121,6 +158,7 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    WorldChanged();
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;

@@ -12,6 +12,10 @@ class GameObject;
 
 /// Pose of a game object: local position, rotation and scale relative to its parent, and
 /// the ordered list of its children. Every object has exactly one; it is not a component.
+///
+/// The world pose is kept, not walked: reads rebuild it from the parent's kept pose when a
+/// write to this transform or to an ancestor has made it stale, so a read costs the same
+/// at any depth and a car's parts can be read many times a step.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -92,6 +96,12 @@ private:
     friend class Engine;
     void Changed();
     void DetachFromParent();
+    /// Marks the kept world pose of this transform and of everything below it stale.
+    void WorldChanged();
+    /// The kept world pose, rebuilt first when stale.
+    const Matrix4& WorldMatrix() const;
+    const Matrix4& InverseWorldMatrix() const;
+    void RebuildWorld() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -100,6 +110,16 @@ private:
     Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};
     Vector3 localScale_{1.f};
     std::uint64_t stamp_ = 0;
+
+    // Kept world pose: local-to-world matrix, rotation and lossy scale, and separately the
+    // world-to-local matrix (only some callers need it). A stale flag on a transform
+    // implies the same flag on all its descendants.
+    mutable Matrix4 world_{1.f};
+    mutable Matrix4 inverseWorld_{1.f};
+    mutable Quaternion worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable Vector3 worldScale_{1.f};
+    mutable bool worldStale_ = true;
+    mutable bool inverseStale_ = true;
 };
 
 } // namespace tv

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Rotation.h"
+
+namespace tv {
+namespace {
+
+// The world pose rebuilt from scratch from the local poses up the chain, to hold the kept
+// world pose against.
+Matrix4 WalkedLocalToWorld(const Transform& t) {
+    Matrix4 m = glm::translate(Matrix4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                glm::scale(Matrix4(1.f), t.localScale());
+    return t.parent() ? WalkedLocalToWorld(*t.parent()) * m : m;
+}
+
+Quaternion WalkedRotation(const Transform& t) {
+    return t.parent() ? WalkedRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
+
+void ExpectNear(const Vector3& a, const Vector3& b, const std::string& what) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-4f) << what << " axis " << i;
+}
+
+void ExpectWorldMatchesLocalChain(const Transform& t, const std::string& where) {
+    const Matrix4 m = WalkedLocalToWorld(t);
+    const Vector3 probe(0.3f, -1.2f, 2.5f);
+    ExpectNear(t.position(), Vector3(m[3]), where + ": position");
+    ExpectNear(t.TransformPoint(probe), Vector3(m * Vector4(probe, 1.f)), where + ": TransformPoint");
+    ExpectNear(t.TransformVector(probe), Vector3(m * Vector4(probe, 0.f)), where + ": TransformVector");
+    ExpectNear(t.InverseTransformPoint(Vector3(m * Vector4(probe, 1.f))), probe, where + ": InverseTransformPoint");
+    ExpectNear(t.InverseTransformVector(Vector3(m * Vector4(probe, 0.f))), probe, where + ": InverseTransformVector");
+    const Quaternion r = WalkedRotation(t);
+    EXPECT_NEAR(std::fabs(glm::dot(t.rotation(), r)), 1.f, 1e-5f) << where << ": rotation";
+    ExpectNear(t.forward(), r * kVectorForward, where + ": forward");
+}
+
+struct Chain {
+    Engine engine;
+    Transform& root;
+    Transform& mid;
+    Transform& leaf;
+    Transform& other;
+    Chain()
+        : root(engine.CreateGameObject("root").transform()),
+          mid(engine.CreateGameObject("mid", &root).transform()),
+          leaf(engine.CreateGameObject("leaf", &mid).transform()),
+          other(engine.CreateGameObject("other").transform()) {
+        root.SetLocalPositionAndRotation({1.f, 2.f, 3.f}, math::Euler(10.f, 20.f, 30.f));
+        mid.SetLocalPositionAndRotation({0.f, 1.f, -2.f}, math::Euler(0.f, 90.f, 0.f));
+        mid.SetLocalScale({2.f, 1.f, 0.5f});
+        leaf.SetLocalPosition({0.5f, 0.f, 1.f});
+        other.SetLocalPositionAndRotation({-4.f, 0.f, 7.f}, math::Euler(0.f, -45.f, 5.f));
+    }
+};
+
+struct WriteCase {
+    const char* name;
+    std::function<void(Chain&)> write;
+};
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptWorldPose : public ::testing::TestWithParam<WriteCase> {};
+
+// Every read is taken once before the write, so a kept pose that is not refreshed by the
+// write would show up as a stale value after it.
+TEST_P(KeptWorldPose, FollowsEveryWriteToItselfOrAnAncestor) {
+    Chain c;
+    for (const Transform* t : {&c.root, &c.mid, &c.leaf, &c.other}) ExpectWorldMatchesLocalChain(*t, "before");
+    GetParam().write(c);
+    for (const Transform* t : {&c.root, &c.mid, &c.leaf, &c.other})
+        ExpectWorldMatchesLocalChain(*t, std::string(GetParam().name) + ", " + t->gameObject().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, KeptWorldPose,
+    ::testing::Values(
+        WriteCase{"root moved", [](Chain& c) { c.root.SetPosition({-3.f, 0.f, 9.f}); }},
+        WriteCase{"root turned", [](Chain& c) { c.root.Rotate({0.f, 33.f, 0.f}); }},
+        WriteCase{"middle scaled", [](Chain& c) { c.mid.SetLocalScale({1.f, 3.f, 1.f}); }},
+        WriteCase{"middle turned in world", [](Chain& c) { c.mid.SetRotation(math::Euler(5.f, 0.f, 70.f)); }},
+        WriteCase{"leaf placed in world", [](Chain& c) { c.leaf.SetPosition({2.f, 2.f, 2.f}); }},
+        WriteCase{"middle reparented keeping its world pose", [](Chain& c) { c.mid.SetParent(&c.other); }},
+        WriteCase{"middle reparented keeping its local pose", [](Chain& c) { c.mid.SetParent(&c.other, false); }},
+        WriteCase{"leaf detached", [](Chain& c) { c.leaf.SetParent(nullptr); }},
+        WriteCase{"root moved after a leaf read", [](Chain& c) {
+                      (void)c.leaf.position();
+                      c.mid.SetLocalPosition({1.f, 1.f, 1.f});
+                      (void)c.mid.position();
+                      c.root.SetLocalPosition({0.f, -5.f, 0.f});
+                  }}),
+    [](const ::testing::TestParamInfo<WriteCase>& param) {
+        std::string n;
+        for (const char* p = param.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return n;
+    });
+
+TEST(KeptWorldPose, AZeroScaleAxisMapsToZeroOnTheWayBack) {
+    Engine e;
+    Transform& parent = e.CreateGameObject("flat").transform();
+    parent.SetLocalScale({2.f, 0.f, 4.f});
+    const Vector3 local = parent.InverseTransformPoint({4.f, 5.f, 8.f});
+    EXPECT_FLOAT_EQ(local.x, 2.f);
+    EXPECT_FLOAT_EQ(local.y, 0.f);
+    EXPECT_FLOAT_EQ(local.z, 2.f);
+}
+
+TEST(KeptWorldPose, ACopyOfATemplateSitsWhereItWasPlaced) {
+    Engine e;
+    GameObject& original = e.CreateGameObject("original");
+    e.CreateGameObject("part", &original.transform()).transform().SetLocalPosition({0.f, 0.f, 1.f});
+    (void)original.transform().GetChild(0)->position();
+    GameObject& copy = e.Instantiate(original, {5.f, 0.f, 0.f}, math::Euler(0.f, 90.f, 0.f));
+    ExpectNear(copy.transform().GetChild(0)->position(), {6.f, 0.f, 0.f}, "copied part");
+}
+
+} // namespace
+} // namespace tv
