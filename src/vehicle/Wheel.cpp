@@ -312,8 +312,9 @@ void Wheel::GetWheelContact(float dt) {
     const RaycastHit* best = nullptr;
     if (connected) {
         hits_.clear();
+        // The car's own colliders are never ground; the body is skipped in the cast itself.
         Physics::RaycastAll(PhysicsWorld::Of(engine()), sus.maxCompressPoint, sus.springDirection, hits_, length,
-                            GlobalControl::wheelCastMaskStatic);
+                            GlobalControl::wheelCastMaskStatic, rb.get());
         const Transform& root = vp->transform();
         for (const RaycastHit& h : hits_) {
             const Collider* col = h.collider.get();

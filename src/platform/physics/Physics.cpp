@@ -26,11 +26,12 @@ namespace {
 
 bool InMask(const Collider& c, std::uint32_t mask) { return (mask >> c.gameObject().layer()) & 1u; }
 
-// Objects worth looking at: not triggers, and static colliders only in the mask (bodies
-// are filtered per child collider when hit).
-bool Candidate(const btBroadphaseProxy* proxy, std::uint32_t mask) {
+// Objects worth looking at: not triggers, not on the skipped body, and static colliders
+// only in the mask (bodies are filtered per child collider when hit).
+bool Candidate(const btBroadphaseProxy* proxy, std::uint32_t mask, const Rigidbody* skipBody = nullptr) {
     const PhysicsTag* tag = PhysicsTag::Of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (!tag) return false;
+    if (skipBody && tag->body == skipBody) return false;
     if (tag->collider) return !tag->collider->isTrigger() && InMask(*tag->collider, mask);
     return true;
 }
@@ -84,10 +85,11 @@ struct Physics::RayQuery : btCollisionWorld::RayResultCallback, physics::RayChil
     Vector3 origin{0.f}, unit{0.f};
     float length = 0.f;
     std::vector<RaycastHit>* all = nullptr;  // null: nearest only
+    const Rigidbody* skipBody = nullptr;
     RaycastHit nearest;
     bool found = false;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return Candidate(proxy, mask); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return Candidate(proxy, mask, skipBody); }
     bool NeedsChild(const btCollisionObject& object, int child) const override {
         const Collider* c = PhysicsTag::ColliderOf(&object, child);
         return c && !c->isTrigger() && InMask(*c, mask);
@@ -149,7 +151,8 @@ bool Physics::Raycast(Engine& engine, const Vector3& origin, const Vector3& dire
 }
 
 int Physics::RaycastAll(PhysicsWorld& world, const Vector3& origin, const Vector3& direction,
-                        std::vector<RaycastHit>& hits, float maxDistance, std::uint32_t layerMask) {
+                        std::vector<RaycastHit>& hits, float maxDistance, std::uint32_t layerMask,
+                        const Rigidbody* skipBody) {
     hits.clear();
     Vector3 unit;
     if (!Prepare(world, "RaycastAll", origin, direction, maxDistance, unit)) return 0;
@@ -159,6 +162,7 @@ int Physics::RaycastAll(PhysicsWorld& world, const Vector3& origin, const Vector
     q.unit = unit;
     q.length = maxDistance;
     q.all = &hits;
+    q.skipBody = skipBody;
     q.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     physics::RayTester::Run(world.bulletWorld(), ToBt(origin), ToBt(origin + unit * maxDistance), q);
     // A ray meets a handful of colliders; a stable insertion sort keeps equal distances in

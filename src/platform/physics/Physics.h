@@ -13,6 +13,7 @@ namespace tv {
 class Collider;
 class Engine;
 class PhysicsWorld;
+class Rigidbody;
 
 /// Scene queries against a layer mask. Triggers are never reported, back faces of triangle
 /// meshes are not hit, and a ray never reports a collider that contains its origin. Pending
@@ -32,10 +33,12 @@ public:
                         float maxDistance = kMaxDistance, std::uint32_t layerMask = kDefaultRaycastLayers);
 
     /// One hit per collider (its nearest), sorted by distance, into `hits` (cleared first;
-    /// its capacity is reused). Returns the number of hits.
+    /// its capacity is reused). Returns the number of hits. The colliders of `skipBody`
+    /// (when given) are passed over without being tested: a ray cast from inside a car
+    /// that wants no hits on the car itself.
     static int RaycastAll(PhysicsWorld& world, const Vector3& origin, const Vector3& direction,
                           std::vector<RaycastHit>& hits, float maxDistance = kMaxDistance,
-                          std::uint32_t layerMask = kDefaultRaycastLayers);
+                          std::uint32_t layerMask = kDefaultRaycastLayers, const Rigidbody* skipBody = nullptr);
     static std::vector<RaycastHit> RaycastAll(Engine& engine, const Vector3& origin, const Vector3& direction,
                                               float maxDistance = kMaxDistance,
                                               std::uint32_t layerMask = kDefaultRaycastLayers);
