@@ -115,6 +115,14 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
 
 void PhysicsWorld::UpdateAabb(btCollisionObject& object) { world_->updateSingleAabb(&object); }
 
+void PhysicsWorld::UpdateAabb(Rigidbody& body) {
+    if (body.boundsLoose_) {
+        body.boundsLoose_ = false;
+        body.compound_->recalculateLocalAabb();
+    }
+    world_->updateSingleAabb(body.body_.get());
+}
+
 // ---------------------------------------------------------------- registration
 
 void PhysicsWorld::AddToWorld(Rigidbody& b) {
@@ -191,6 +199,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     Detach(c, touched_);
     for (Rigidbody* b : touched_) RebuildCompound(*b);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+    statics_.erase(std::remove(statics_.begin(), statics_.end(), &c), statics_.end());
     c.world_ = nullptr;
 }
 
@@ -314,6 +323,9 @@ void PhysicsWorld::Rebuild() {
         c.ownObjectInWorld_ = true;
     }
     for (Rigidbody* b : touched_) RebuildCompound(*b);
+    statics_.clear();
+    for (Collider* c : colliders_)
+        if (!c->body_ && c->ownObjectInWorld_) statics_.push_back(c);
 }
 
 void PhysicsWorld::PlaceTriggers(Rigidbody& b) {
@@ -374,7 +386,7 @@ void PhysicsWorld::SyncBodies(std::uint64_t since) {
                 b.body_->setWorldTransform(b.BodyFrameOf(now));
                 b.currentPose_ = now;
                 b.writtenPose_ = now;
-                world_->updateSingleAabb(b.body_.get());
+                UpdateAabb(b);
                 PlaceTriggers(b);
             } else {
                 b.Teleport(now, false);
@@ -382,6 +394,7 @@ void PhysicsWorld::SyncBodies(std::uint64_t since) {
             }
         }
         bool moved = false;
+        bool outgrown = false;
         for (Collider* c : b.colliders_) {
             // A collider whose chain up to the body was not written keeps its pose and scale.
             if (ChainStamp(c->transform(), b.transform()) <= since) continue;
@@ -396,16 +409,21 @@ void PhysicsWorld::SyncBodies(std::uint64_t since) {
                 c->localPose_ = local;
                 moved = true;
                 // With mass properties assigned, a moving child only moves its own shape.
-                if (!b.comAuto_ && !b.inertiaAuto_ && c->childIndex_ >= 0)
+                if (!b.comAuto_ && !b.inertiaAuto_ && c->childIndex_ >= 0) {
                     b.compound_->updateChildTransform(c->childIndex_, b.comFrame_.inverse() * local, false);
+                    outgrown = outgrown || !BoundsHoldChild(b, c->childIndex_);
+                }
             }
         }
         if (moved) {
             if (b.comAuto_ || b.inertiaAuto_) {
                 b.RecomputeMassProperties();
+            } else if (outgrown) {
+                b.boundsLoose_ = true;
+                UpdateAabb(b);
             } else {
-                b.compound_->recalculateLocalAabb();
-                UpdateAabb(*b.body_);
+                // Queries only need bounds that enclose the shapes; the step gets tight ones.
+                b.boundsLoose_ = true;
             }
             b.body_->activate(true);
         }
@@ -414,7 +432,7 @@ void PhysicsWorld::SyncBodies(std::uint64_t since) {
 }
 
 void PhysicsWorld::SyncStatics(std::uint64_t since) {
-    for (Collider* c : colliders_) {
+    for (Collider* c : statics_) {
         if (c->body_ || !c->ownObjectInWorld_ || RootStamp(*c) <= since) continue;
         if (ScaleOf(*c) != c->builtScale_) {
             c->shapeDirty_ = true;
@@ -427,6 +445,21 @@ void PhysicsWorld::SyncStatics(std::uint64_t since) {
         c->ownObject_->setWorldTransform(pose);
         world_->updateSingleAabb(c->ownObject_.get());
     }
+}
+
+bool PhysicsWorld::BoundsHoldChild(Rigidbody& b, int index) const {
+    const btBroadphaseProxy* proxy = b.body_->getBroadphaseHandle();
+    if (!proxy) return false;
+    btVector3 lo, hi;
+    const btCompoundShape& compound = *b.compound_;
+    compound.getChildShape(index)->getAabb(b.body_->getWorldTransform() * compound.getChildTransform(index), lo, hi);
+    return proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() && proxy->m_aabbMin.z() <= lo.z() &&
+           hi.x() <= proxy->m_aabbMax.x() && hi.y() <= proxy->m_aabbMax.y() && hi.z() <= proxy->m_aabbMax.z();
+}
+
+void PhysicsWorld::TightenBounds() {
+    for (Rigidbody* b : bodies_)
+        if (b->boundsLoose_ && b->inWorld_) UpdateAabb(*b);
 }
 
 // ---------------------------------------------------------------- joints
@@ -518,7 +551,7 @@ void PhysicsWorld::Integrate(Rigidbody& b, float dt) {
         b.pendingMove_ = false;
         if (b.kinematic_) {
             rb.setWorldTransform(b.BodyFrameOf(b.moveTarget_));
-            world_->updateSingleAabb(&rb);
+            UpdateAabb(b);
         } else {
             b.Teleport(b.moveTarget_, false);
         }
@@ -575,7 +608,7 @@ void PhysicsWorld::AfterStep(Rigidbody& b) {
         rb.setWorldTransform(keep);
         rb.setInterpolationWorldTransform(keep);
         rb.forceActivationState(DISABLE_SIMULATION);
-        world_->updateSingleAabb(&rb);
+        UpdateAabb(b);
         return;
     }
     const Pose pose = b.ObjectPoseOf(frame);
@@ -599,6 +632,7 @@ void PhysicsWorld::BeginFixedStep(Engine&) {
 
 void PhysicsWorld::SimulatePhysics(Engine&, double stepLength) {
     SyncTransforms();
+    TightenBounds();
     const float dt = static_cast<float>(stepLength);
     for (Joint* j : joints_)
         if (j->constraint_) j->BeforeStep(dt);

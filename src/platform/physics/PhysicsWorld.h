@@ -66,6 +66,8 @@ public:
     void RemoveJoint(Joint& joint);
     void MarkStructureDirty() { structureDirty_ = true; }
     void UpdateAabb(btCollisionObject& object);
+    /// A body's broadphase bounds from its pose and (tightened) compound bounds.
+    void UpdateAabb(Rigidbody& body);
     /// Moves the triggers riding on `body` to its current pose.
     void PlaceTriggers(Rigidbody& body);
     /// Writes a body's pose into its object's transform (not seen as a user teleport).
@@ -82,6 +84,10 @@ private:
     static Vector3 ScaleOf(const Collider& c);
     void SyncBodies(std::uint64_t since);
     void SyncStatics(std::uint64_t since);
+    /// Whether the broadphase bounds of `body` still hold child `index` where it now is.
+    bool BoundsHoldChild(Rigidbody& body, int index) const;
+    /// Tightens the bounds left loose by moved children, as the step needs them.
+    void TightenBounds();
     void BuildJoint(Joint& joint);
     void DestroyJoint(Joint& joint);
     void SyncJoints();
@@ -98,6 +104,7 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
+    std::vector<Collider*> statics_;  // colliders with their own object and no body
     std::vector<Joint*> joints_;
     std::vector<Rigidbody*> touched_;  // scratch
     ContactTracker contacts_;

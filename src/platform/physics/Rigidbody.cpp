@@ -188,7 +188,7 @@ void Rigidbody::RecomputeMassProperties() {
         body_->setInterpolationWorldTransform(frame);
     }
     body_->updateInertiaTensor();
-    if (world_ && inWorld_) world_->UpdateAabb(*body_);
+    if (world_ && inWorld_) world_->UpdateAabb(*this);
 }
 
 // ---------------------------------------------------------------- state
@@ -345,7 +345,7 @@ void Rigidbody::Teleport(const Pose& pose, bool writeTransform) {
         body_->forceActivationState(kinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     }
     if (world_ && inWorld_) {
-        world_->UpdateAabb(*body_);
+        world_->UpdateAabb(*this);
         world_->PlaceTriggers(*this);
     }
     if (writeTransform && world_) world_->WriteBodyPose(*this, pose);

@@ -185,6 +185,7 @@ private:
     btTransform comFrame_ = btTransform::getIdentity();  // object frame -> Bullet body frame
     std::vector<Collider*> colliders_;                   // compound children, in order
     std::vector<Collider*> triggers_;                    // triggers riding on this body
+    bool boundsLoose_ = false;  // the compound's bounds still enclose its moved children, not tightly
     PhysicsWorld* world_ = nullptr;
     bool inWorld_ = false;
     PhysicsTag tag_;
