@@ -25,6 +25,15 @@ GameObject& RootOf(Collider& c) {
 }
 } // namespace
 
+ContactTracker::ContactTracker() {
+    // A car resting on the ground touches it with a handful of points per collider; a race
+    // of a few dozen cars with their wheels and hulls stays inside these.
+    raw_.reserve(512);
+    current_.reserve(128);
+    previous_.reserve(128);
+    scratch_.contacts.reserve(32);
+}
+
 void ContactTracker::Clear() {
     raw_.clear();
     current_.clear();
@@ -56,10 +65,13 @@ void ContactTracker::Gather(btDispatcher& dispatcher) {
             r.normal = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
             r.separation = pt.getDistance();
             r.impulse = trigger ? 0.f : pt.getAppliedImpulse();
+            r.order = raw_.size();
             raw_.push_back(r);
         }
     }
-    std::stable_sort(raw_.begin(), raw_.end(), [](const Raw& x, const Raw& y) { return x.key < y.key; });
+    // Stable by pair, without the buffer std::stable_sort allocates on every call.
+    std::sort(raw_.begin(), raw_.end(),
+              [](const Raw& x, const Raw& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
     for (std::size_t i = 0; i < raw_.size();) {
         std::size_t j = i;
         while (j < raw_.size() && raw_[j].key == raw_[i].key) ++j;

@@ -22,6 +22,8 @@ class Rigidbody;
 /// Buffers keep their capacity, so a running scene does not allocate here.
 class ContactTracker {
 public:
+    /// Starts with room for the contacts of a busy race, so they do not grow mid-race.
+    ContactTracker();
     /// Reads the manifolds of the step that just ran.
     void Gather(btDispatcher& dispatcher);
     /// Calls OnCollisionEnter/Stay/Exit and OnTriggerEnter/Exit on the root objects.
@@ -41,6 +43,7 @@ private:
         btVector3 point, normal;  // normal points from b towards a
         float separation = 0.f;
         float impulse = 0.f;
+        std::size_t order = 0;  // place in Bullet's manifold order, kept among equal keys
     };
     struct Pair {
         Key key;
