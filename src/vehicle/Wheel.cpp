@@ -129,6 +129,7 @@ void Wheel::Reflect(TypeBuilder<Wheel>& b) {
 void Wheel::Start() {
     if (GameObject* skid = engine().Find("Skid")) skidmarksController.BindOnObject(skid, "Skidmarks");
     tr = &transform();
+    world_ = &PhysicsWorld::Of(engine());
     rb = F::GetTopmostParentComponent<Rigidbody>(*tr);
     vp = F::GetTopmostParentComponent<VehicleParent>(*tr);
     if (Transform* p = tr->parent()) suspensionParent = p->gameObject().GetComponent<Suspension>();
@@ -313,7 +314,8 @@ void Wheel::GetWheelContact(float dt) {
     if (connected) {
         hits_.clear();
         // The car's own colliders are never ground; the body is skipped in the cast itself.
-        Physics::RaycastAll(PhysicsWorld::Of(engine()), sus.maxCompressPoint, sus.springDirection, hits_, length,
+        if (!world_) world_ = &PhysicsWorld::Of(engine());
+        Physics::RaycastAll(*world_, sus.maxCompressPoint, sus.springDirection, hits_, length,
                             GlobalControl::wheelCastMaskStatic, rb.get());
         const Transform& root = vp->transform();
         for (const RaycastHit& h : hits_) {

@@ -21,6 +21,7 @@ class AudioSource;
 class DriveForce;
 class Material;
 class Mesh;
+class PhysicsWorld;
 class Rigidbody;
 class SphereCollider;
 class Suspension;
@@ -211,6 +212,7 @@ private:
     void BuildLooseWheel();
 
     std::vector<RaycastHit> hits_;
+    PhysicsWorld* world_ = nullptr;  // the engine's physics world, looked up once
     int skidDraw_ = -1;
     bool reportedSize_ = false;
 };

@@ -134,7 +134,7 @@ bool Physics::Raycast(PhysicsWorld& world, const Vector3& origin, const Vector3&
     q.unit = unit;
     q.length = maxDistance;
     q.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-    physics::RayTester::Run(world.bulletWorld(), ToBt(origin), ToBt(origin + unit * maxDistance), q);
+    physics::RayTester::Run(world.bulletWorld(), ToBt(origin), ToBt(origin + unit * maxDistance), q, &q);
     if (q.found) hit = q.nearest;
     return q.found;
 }
@@ -164,7 +164,7 @@ int Physics::RaycastAll(PhysicsWorld& world, const Vector3& origin, const Vector
     q.all = &hits;
     q.skipBody = skipBody;
     q.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-    physics::RayTester::Run(world.bulletWorld(), ToBt(origin), ToBt(origin + unit * maxDistance), q);
+    physics::RayTester::Run(world.bulletWorld(), ToBt(origin), ToBt(origin + unit * maxDistance), q, &q);
     // A ray meets a handful of colliders; a stable insertion sort keeps equal distances in
     // the order found without the temporary buffer std::stable_sort allocates every call.
     for (std::size_t i = 1; i < hits.size(); ++i) {

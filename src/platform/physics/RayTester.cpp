@@ -67,9 +67,9 @@ struct Traversal : btBroadphaseRayCallback {
     Callback& callback;
     const RayChildFilter* filter;
 
-    Traversal(const btVector3& f, const btVector3& t, Callback& cb)
+    Traversal(const btVector3& f, const btVector3& t, Callback& cb, const RayChildFilter* childFilter)
         : from(f), to(t), fromPose(btQuaternion::getIdentity(), f), toPose(btQuaternion::getIdentity(), t), callback(cb),
-          filter(dynamic_cast<const RayChildFilter*>(&cb)) {
+          filter(childFilter) {
         const btVector3 dir = (t - f).normalized();
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
@@ -113,8 +113,9 @@ struct Traversal : btBroadphaseRayCallback {
 
 } // namespace
 
-void RayTester::Run(btCollisionWorld& world, const btVector3& from, const btVector3& to, Callback& callback) {
-    Traversal traversal(from, to, callback);
+void RayTester::Run(btCollisionWorld& world, const btVector3& from, const btVector3& to, Callback& callback,
+                    const RayChildFilter* filter) {
+    Traversal traversal(from, to, callback, filter);
     world.getBroadphase()->rayTest(from, to, traversal);
 }
 

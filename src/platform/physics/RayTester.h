@@ -23,10 +23,10 @@ public:
 class RayTester {
 public:
     /// Reports every hit between `from` and `to` (world) to `callback`, honouring its
-    /// needsCollision filter, its closest hit fraction and, when it is a RayChildFilter,
-    /// its choice of compound children.
+    /// needsCollision filter, its closest hit fraction and, when given, the `filter`'s
+    /// choice of compound children.
     static void Run(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                    btCollisionWorld::RayResultCallback& callback);
+                    btCollisionWorld::RayResultCallback& callback, const RayChildFilter* filter = nullptr);
 };
 
 } // namespace tv::physics
