@@ -3,7 +3,7 @@
 // wheels, steering) drive circles on the 20,000-triangle bumpy ground, one physics step per
 // Engine::RunFrame(0.02). The baseline is N btRaycastVehicle cars of the same mass, size,
 // wheel layout, suspension travel and tyre grip on the same mesh, stepped by
-// stepSimulation(0.02, 0). Both get 6 s of warm-up first (our cars are held by the start
+// stepSimulation(0.02, 0). Both get 10 s of warm-up first (our cars are held by the start
 // countdown for the first 5 s of level time), then a timed stretch; best of three
 // alternating runs. Heap allocations are counted during the timed steps: global operator
 // new is replaced below, and Bullet's own allocator is hooked, so both are seen.
@@ -121,7 +121,10 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace {
 
 constexpr double kDt = 0.02;
-constexpr int kWarmupSteps = 300;  // 6 s: the start countdown holds the cars for 5 s
+// 10 s: the start countdown holds the cars for 5 s, then 5 s of driving, in which Bullet's
+// contact and solver buffers grow to their working size (they grow once, in the first
+// second of driving, and not after).
+constexpr int kWarmupSteps = 500;
 constexpr int kSteps = 400;         // 8 s timed
 // Every car of both fleets laps its own circle, so they keep moving over fresh triangles
 // and never meet: 6 × 6 circles 30 m apart, 12 m radius, at about 8 m/s.
