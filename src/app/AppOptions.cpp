@@ -27,7 +27,7 @@ CLI::Validator NumberAtLeast(double min, bool strict) {
 void AppOptions::Register(CLI::App& app) {
     app.add_flag("--headless", headless, "Run without a window or sound, as fast as possible");
     app.add_option("--scene", scene, "First scene: build index or name (ProvingGround = 7 free drive, Demo = 6 platform demo)")->capture_default_str();
-    app.add_option("--seconds", seconds, "Headless: simulated seconds to run")
+    secondsOption_ = app.add_option("--seconds", seconds, "Headless: simulated seconds to run (0 = until the scene ends the run)")
         ->check(NumberAtLeast(0.0, false))
         ->capture_default_str();
     app.add_option("--frame-time", frameTime, "Headless: fixed frame time in seconds")
@@ -37,5 +37,7 @@ void AppOptions::Register(CLI::App& app) {
     app.add_option("--data-dir", dataDir, "Folder of the stored preferences (default: $XDG_DATA_HOME/torvane)");
     app.add_flag("--quiet", quiet, "Do not echo log lines to stderr");
 }
+
+bool AppOptions::SecondsGiven() const { return secondsOption_ && secondsOption_->count() > 0; }
 
 } // namespace tv

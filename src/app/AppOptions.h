@@ -5,6 +5,7 @@
 
 namespace CLI {
 class App;
+class Option;
 }
 
 namespace tv {
@@ -25,6 +26,11 @@ struct AppOptions {
     bool quiet = false;
 
     void Register(CLI::App& app);
+    /// True once the parsed command line named --seconds.
+    bool SecondsGiven() const;
+
+private:
+    const CLI::Option* secondsOption_ = nullptr;
 };
 
 } // namespace tv

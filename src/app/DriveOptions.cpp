@@ -15,7 +15,10 @@ void DriveOptions::Register(CLI::App& app) {
     app.add_option("--car", car, "Player car: TrophyTruck or Teshka (default: the PlayerCar preference)");
     app.add_option("--drive", driveScript,
                    "Drive script (JSON array of {t, accel, brake, steer, ebrake, boost}) for the player's car");
-    app.add_option("--telemetry", telemetry, "Write one CSV row per physics step of the player's car to this file");
+    app.add_option("--telemetry", telemetry, "Write one CSV row per physics step and car to this file");
+    app.add_flag("--autopilot", autopilot, "The player's car drives itself under its own AI driver from the start");
+    app.add_option("--results", results,
+                   "Race scene: write the race result as JSON to this file and end the run when the finish screen shows");
 }
 
 bool DriveOptions::Resolve(ContentOptions& out) const {
@@ -34,6 +37,8 @@ bool DriveOptions::Resolve(ContentOptions& out) const {
         out.drive = std::make_shared<const DriveScript>(std::move(*script));
     }
     out.telemetryFile = telemetry;
+    out.autopilot = autopilot;
+    out.resultsFile = results;
     return true;
 }
 

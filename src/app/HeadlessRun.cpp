@@ -13,8 +13,10 @@ int HeadlessRun::Run(Engine& engine, const AppOptions& options) {
     const std::int64_t frames0 = engine.time().frameCount;
     const std::int64_t steps0 = engine.time().fixedStepCount;
     const double sim0 = engine.time().unscaledTime;
+    // A run with --seconds 0 goes on until the scene ends it (a finished race with --results).
     const auto frames = static_cast<std::int64_t>(std::llround(options.seconds / options.frameTime));
-    for (std::int64_t i = 0; i < frames; ++i) engine.RunFrame(options.frameTime);
+    for (std::int64_t i = 0; (frames == 0 || i < frames) && !engine.quitRequested(); ++i)
+        engine.RunFrame(options.frameTime);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("frames=%lld physics_steps=%lld sim_seconds=%.3f wall_seconds=%.3f\n",

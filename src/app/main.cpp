@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
     tv::ContentOptions content;
     if (!drive.Resolve(content)) return 2;
     tv::Log::setEchoToStderr(!options.quiet);
+    // A run that waits for the finish screen needs no --seconds; half an hour of race time
+    // still ends a race that never finishes.
+    if (!content.resultsFile.empty() && !options.SecondsGiven()) options.seconds = 1800.0;
 
     // The window holds the GL context, so it is created before the engine and outlives it.
     std::unique_ptr<tv::DesktopWindow> window;

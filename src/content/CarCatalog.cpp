@@ -23,11 +23,60 @@ void ClearPlayerTags(nlohmann::json& node) {
     if (node.contains("children") && node["children"].is_array())
         for (auto& child : node["children"]) ClearPlayerTags(child);
 }
+
+/// Applies one kit to the car's root: its "components" and "children" are appended, and each
+/// entry of "set" ({"type": T, field: value, ...}) overrides fields of the root's first
+/// component of type T. False (with `error` naming the kit file and JSON path) when the kit
+/// is not of that form.
+bool AddKit(nlohmann::json& car, const nlohmann::json& kit, const std::string& source, std::string& error) {
+    if (!kit.is_object()) {
+        error = source + ": $: a kit is an object with \"components\", \"children\" and \"set\"";
+        return false;
+    }
+    for (const auto& [key, value] : kit.items()) {
+        if (key != "components" && key != "children" && key != "set") {
+            error = source + ": $." + key + ": unknown key (a kit has \"components\", \"children\" and \"set\")";
+            return false;
+        }
+        if (!value.is_array()) {
+            error = source + ": $." + key + ": expected an array";
+            return false;
+        }
+        if (key != "set") {
+            nlohmann::json& into = car[key];
+            if (into.is_null()) into = nlohmann::json::array();
+            for (const auto& item : value) into.push_back(item);
+            continue;
+        }
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const std::string where = source + ": $.set[" + std::to_string(i) + "]";
+            const nlohmann::json& entry = value[i];
+            if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+                error = where + ": expected an object with a \"type\"";
+                return false;
+            }
+            nlohmann::json* target = nullptr;
+            if (car.contains("components") && car["components"].is_array())
+                for (auto& c : car["components"])
+                    if (c.is_object() && c.value("type", std::string()) == entry["type"].get<std::string>()) {
+                        target = &c;
+                        break;
+                    }
+            if (!target) {
+                error = where + ": the car's root has no " + entry["type"].get<std::string>();
+                return false;
+            }
+            for (const auto& [field, v] : entry.items())
+                if (field != "type") (*target)[field] = v;
+        }
+    }
+    return true;
+}
 } // namespace
 
-const ObjectTemplate* CarCatalog::Get(std::string_view name, Variant variant) {
-    const std::string key = std::string(name) + (variant == Variant::AI ? "#AI" : "");
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second ? &*it->second : nullptr;
+std::shared_ptr<const ObjectTemplate> CarCatalog::Share(std::string_view name, Variant variant, std::string_view kit) {
+    const std::string key = std::string(name) + (variant == Variant::AI ? "#AI" : "") + "+" + std::string(kit);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
     auto& slot = cache_[key];
     const auto file = AssetLocator::Find("cars/" + std::string(name) + ".json");
@@ -43,12 +92,36 @@ const ObjectTemplate* CarCatalog::Get(std::string_view name, Variant variant) {
         if (data.is_object() && data.contains("name") && data["name"].is_string())
             data["name"] = data["name"].get<std::string>() + " AI";
     }
-    slot = ObjectTemplate::FromJson(std::move(data), file.string(), engine_.types(), error);
-    if (!slot) {
+    std::string source = file.string();
+    // Kits apply in order: "race-player+autopilot" is the race kit, then the autopilot's.
+    for (std::size_t begin = 0; begin < kit.size();) {
+        std::size_t end = kit.find('+', begin);
+        if (end == std::string_view::npos) end = kit.size();
+        const std::string part(kit.substr(begin, end - begin));
+        begin = end + 1;
+        const auto kitFile = AssetLocator::Find("cars/kits/" + part + ".json");
+        auto kitJson = ReadJsonFile(kitFile, error);
+        if (!kitJson) {
+            Log::error("car kit " + error);
+            return nullptr;
+        }
+        if (!data.is_object() || !AddKit(data, *kitJson, kitFile.string(), error)) {
+            Log::error("car kit " + (error.empty() ? kitFile.string() + ": the car is not an object" : error));
+            return nullptr;
+        }
+        source += " + " + kitFile.string();
+    }
+    auto built = ObjectTemplate::FromJson(std::move(data), source, engine_.types(), error);
+    if (!built) {
         Log::error("car template " + error);
         return nullptr;
     }
-    return &*slot;
+    slot = std::make_shared<const ObjectTemplate>(std::move(*built));
+    return slot;
+}
+
+const ObjectTemplate* CarCatalog::Get(std::string_view name, Variant variant, std::string_view kit) {
+    return Share(name, variant, kit).get();
 }
 
 } // namespace tv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,12 +26,17 @@ public:
 
     explicit CarCatalog(Engine& engine) : engine_(engine) {}
     /// Loads (once) and returns the template; logs the loader's error and returns null on a
-    /// bad file.
-    const ObjectTemplate* Get(std::string_view name, Variant variant);
+    /// bad file. A `kit` names assets/cars/kits/<kit>.json ("a+b" applies a, then b): its
+    /// "components" and "children" are added to the car's root and its "set" entries
+    /// override fields of root components — what a scene's role asks of a car (the input
+    /// relay and look pivot of a player's car, an AI driver, a lap tracker).
+    const ObjectTemplate* Get(std::string_view name, Variant variant, std::string_view kit = {});
+    /// The same template, shared, for holders that keep it beyond this catalog.
+    std::shared_ptr<const ObjectTemplate> Share(std::string_view name, Variant variant, std::string_view kit = {});
 
 private:
     Engine& engine_;
-    std::map<std::string, std::optional<ObjectTemplate>> cache_;
+    std::map<std::string, std::shared_ptr<const ObjectTemplate>> cache_;
 };
 
 } // namespace tv

@@ -13,8 +13,12 @@ struct ContentOptions {
     std::string car;
     /// Scripted driving wishes for the player's car (headless runs); null = none.
     std::shared_ptr<const DriveScript> drive;
-    /// CSV file receiving one row per physics step of the player's car; empty = none.
+    /// CSV file receiving one row per physics step and car; empty = none.
     std::string telemetryFile;
+    /// The player's car drives itself under its own AI driver from the start.
+    bool autopilot = false;
+    /// JSON file receiving the race result when the finish screen shows; empty = none.
+    std::string resultsFile;
 };
 
 } // namespace tv

@@ -1,6 +1,7 @@
 #include "content/SceneKit.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -10,6 +11,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "vehicle/GlobalControl.h"
+#include "vehicle/GroundSurfaceMaster.h"
+#include "vehicle/TimeMaster.h"
 
 namespace tv {
 
@@ -60,6 +64,25 @@ Text& SceneKit::Label(Engine& engine, GameObject& canvas, const std::string& nam
     text.fontSize = fontSize;
     text.raycastTarget = false;
     return text;
+}
+
+GameObject& SceneKit::DrivingManagers(Engine& engine) {
+    GameObject& manager = engine.CreateGameObject("Scene Manager");
+    manager.AddComponent<GlobalControl>([](GlobalControl& g) {
+        g.wheelCastMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kIgnoreRaycast));
+        g.groundMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kDetachablePart));
+    });
+    manager.AddComponent<TimeMaster>([](TimeMaster& t) { t.destroyOnLoad = true; });
+    manager.AddComponent<GroundSurfaceMaster>([](GroundSurfaceMaster& m) {
+        GroundSurface road, mud, grass;
+        road.name = "Road";
+        mud.name = "Mud";
+        mud.friction = 0.5f;
+        grass.name = "Grass";
+        grass.friction = 0.75f;
+        m.surfaceTypes = {road, mud, grass};
+    });
+    return manager;
 }
 
 } // namespace tv

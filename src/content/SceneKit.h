@@ -21,6 +21,10 @@ public:
     static GameObject& StaticBox(Engine& engine, const std::string& name, const Vector3& position,
                                  const Vector3& size, const Color& color, const Quaternion& rotation = kQuatIdentity,
                                  Transform* parent = nullptr);
+    /// The scene-wide tables every driving scene starts with, on "Scene Manager": wheel-cast
+    /// and ground layer masks, the step timing, and the ground surfaces (row 0 road, 1 mud,
+    /// 2 grass).
+    static GameObject& DrivingManagers(Engine& engine);
     /// A directional light "Sun" and a "Main Camera" tagged "MainCamera".
     static GameObject& SunAndCamera(Engine& engine, const Vector3& cameraPosition, const Vector3& lookAt);
     /// A screen-space canvas object named "Canvas".

@@ -1,5 +1,6 @@
 #include "content/TelemetryRecorder.h"
 
+#include <algorithm>
 #include <cinttypes>
 
 #include "platform/core/Engine.h"
@@ -33,20 +34,26 @@ void TelemetryRecorder::OnDestroy() {
 
 bool TelemetryRecorder::Bind() {
     GameObject* player = engine().FindWithTag("Igrok");
-    if (!player) return false;
-    car_ = player->GetComponent<VehicleParent>();
-    if (!car_) return false;
-    motor_ = car_->engine;
-    gas_ = RefCast<GasMotor>(motor_);
-    if (gas_) gearbox_ = gas_->transmission;
-    wheels_ = car_->wheels;
-    if (!wheels_.empty() && wheels_[0]) {
-        Transform* p = wheels_[0]->transform().parent();
-        if (p) front_ = p->gameObject().GetComponent<Suspension>();
+    if (!player || !player->GetComponent<VehicleParent>()) return false;
+    std::vector<Ref<VehicleParent>> found{player->GetComponent<VehicleParent>()};
+    for (const Ref<VehicleParent>& vp : engine().FindObjectsOfType<VehicleParent>())
+        if (vp.get() != found.front().get()) found.push_back(vp);
+    std::size_t mostWheels = 0;
+    for (const Ref<VehicleParent>& vp : found) {
+        Car c;
+        c.vp = vp;
+        c.motor = vp->engine;
+        c.gas = RefCast<GasMotor>(c.motor);
+        if (c.gas) c.gearbox = c.gas->transmission;
+        c.wheels = vp->wheels;
+        if (!c.wheels.empty() && c.wheels[0])
+            if (Transform* p = c.wheels[0]->transform().parent()) c.front = p->gameObject().GetComponent<Suspension>();
+        mostWheels = std::max(mostWheels, c.wheels.size());
+        cars_.push_back(std::move(c));
     }
-    std::string header = "t,x,y,z,vx,vy,vz,speed_kmh,gear,engine_rpm,grounded_wheels,boost_gauge,can_use_boost,"
+    std::string header = "car,t,x,y,z,vx,vy,vz,speed_kmh,gear,engine_rpm,grounded_wheels,boost_gauge,can_use_boost,"
                          "destructed,steer_angle";
-    for (std::size_t i = 0; i < wheels_.size(); ++i) {
+    for (std::size_t i = 0; i < mostWheels; ++i) {
         header += ",w" + std::to_string(i) + "_forward_slip";
         header += ",w" + std::to_string(i) + "_sideways_slip";
     }
@@ -59,7 +66,7 @@ Sequence TelemetryRecorder::Record() {
     while (!Bind()) co_await NextPhysicsStep{};
     for (;;) {
         co_await NextPhysicsStep{};
-        WriteRow();
+        for (const Car& car : cars_) WriteRow(car);
     }
 }
 
@@ -72,14 +79,15 @@ void Append(std::string& row, double v, int decimals) {
 }
 } // namespace
 
-void TelemetryRecorder::WriteRow() {
-    if (!car_ || !out_) return;
-    VehicleParent& v = *car_;
+void TelemetryRecorder::WriteRow(const Car& car) {
+    if (!car.vp || !out_) return;
+    VehicleParent& v = *car.vp;
     const Vector3 p = v.transform().position();
     const Vector3 vel = v.rb ? v.rb->velocity() : Vector3(0.f);
     row_.clear();
+    row_ += v.gameObject().name;
     char t[32];
-    std::snprintf(t, sizeof t, "%.2f", time().time + time().deltaTime);
+    std::snprintf(t, sizeof t, ",%.2f", time().time + time().deltaTime);
     row_ += t;
     Append(row_, p.x, 4);
     Append(row_, p.y, 4);
@@ -88,14 +96,14 @@ void TelemetryRecorder::WriteRow() {
     Append(row_, vel.y, 4);
     Append(row_, vel.z, 4);
     Append(row_, v.speed, 3);
-    Append(row_, gearbox_ ? gearbox_->currentGear : 0, 0);
-    Append(row_, gas_ && gas_->targetDrive ? gas_->targetDrive->feedbackRPM : 0.0, 2);
+    Append(row_, car.gearbox ? car.gearbox->currentGear : 0, 0);
+    Append(row_, car.gas && car.gas->targetDrive ? car.gas->targetDrive->feedbackRPM : 0.0, 2);
     Append(row_, v.groundedWheels, 0);
-    Append(row_, motor_ ? motor_->_boostValue : 0.0, 3);
+    Append(row_, car.motor ? car.motor->_boostValue : 0.0, 3);
     Append(row_, v.canUseBoost ? 1 : 0, 0);
-    Append(row_, motor_ && motor_->destructed ? 1 : 0, 0);
-    Append(row_, front_ ? front_->steerAngle : 0.0, 4);
-    for (const auto& w : wheels_) {
+    Append(row_, car.motor && car.motor->destructed ? 1 : 0, 0);
+    Append(row_, car.front ? car.front->steerAngle : 0.0, 4);
+    for (const auto& w : car.wheels) {
         Append(row_, w ? w->forwardSlip : 0.0, 5);
         Append(row_, w ? w->sidewaysSlip : 0.0, 5);
     }

@@ -16,9 +16,10 @@ class Suspension;
 class VehicleParent;
 class Wheel;
 
-/// Writes one CSV row per physics step of the player's car: pose, velocity, speed, gear,
+/// Writes one CSV row per physics step and car: the car's name, pose, velocity, speed, gear,
 /// engine revs, grounded wheels, nitro gauge, wreck flag, front steering and each wheel's
-/// slips. Numbers have fixed decimals, so equal runs give equal files byte for byte.
+/// slips. The player's car comes first, then the others in scene order. Numbers have fixed
+/// decimals, so equal runs give equal files byte for byte.
 class TelemetryRecorder : public Component {
     TV_COMPONENT(TelemetryRecorder, Component)
 public:
@@ -34,17 +35,21 @@ private:
             if (f) std::fclose(f);
         }
     };
+    /// One recorded car and the parts its columns read.
+    struct Car {
+        Ref<VehicleParent> vp;
+        Ref<Motor> motor;
+        Ref<GasMotor> gas;
+        Ref<GearboxTransmission> gearbox;
+        Ref<Suspension> front;
+        std::vector<Ref<Wheel>> wheels;
+    };
     Sequence Record();
     bool Bind();
-    void WriteRow();
+    void WriteRow(const Car& car);
 
     std::unique_ptr<std::FILE, FileCloser> out_;
-    Ref<VehicleParent> car_;
-    Ref<Motor> motor_;
-    Ref<GasMotor> gas_;
-    Ref<GearboxTransmission> gearbox_;
-    Ref<Suspension> front_;
-    std::vector<Ref<Wheel>> wheels_;
+    std::vector<Car> cars_;
     std::string row_;
 };
 

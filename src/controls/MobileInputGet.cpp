@@ -6,6 +6,8 @@
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "race/FollowAI.h"
+#include "race/RankManager.h"
 #include "vehicle/Motor.h"
 #include "vehicle/VehicleParent.h"
 
@@ -24,7 +26,8 @@ void MobileInputGet::Reflect(TypeBuilder<MobileInputGet>& b) {
         .Field("deltaFactor", &MobileInputGet::deltaFactor)
         .Field("accelerationPrev", &MobileInputGet::accelerationPrev)
         .Field("accelerationDelta", &MobileInputGet::accelerationDelta)
-        .Field("motorIsBoosting", &MobileInputGet::motorIsBoosting);
+        .Field("motorIsBoosting", &MobileInputGet::motorIsBoosting)
+        .Field("autopilot", &MobileInputGet::autopilot);
 }
 
 void MobileInputGet::Awake() { rigidbody = GetComponent<Rigidbody>(); }
@@ -35,10 +38,16 @@ void MobileInputGet::Start() {
     input_ = &Input::Of(engine());
     // The car's own engine: the first engine in the scene could belong to another car.
     if (!MotorSetter) MotorSetter = GetComponentInChildren<Motor>();
+    ai_ = GetComponent<FollowAI>();
 }
 
 void MobileInputGet::FixedUpdate() {
     if (const Motor* m = MotorSetter.get()) motorIsBoosting = m->boosting;
+    if (RankManager::isFinished || autopilot) {
+        // Enabled only when found disabled, so the driver's 4.5 s start runs once.
+        if (FollowAI* ai = ai_.get(); ai && !ai->enabled()) ai->SetEnabled(true);
+        return;
+    }
     if (!setter || !input_) return;
     VehicleParent& car = *vp;
     const MobileInput& wish = *setter;

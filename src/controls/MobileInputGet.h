@@ -7,13 +7,15 @@ namespace tv {
 
 class Input;
 class MobileInput;
+class FollowAI;
 class Motor;
 class Rigidbody;
 class VehicleParent;
 
 /// Sits on a car the player drives and hands the scene's MobileInput wishes to the car's
 /// VehicleParent every physics step. Steers by tilting the device when useAccelerometer is
-/// set (with a lead term on quick tilts), otherwise from the steering wish.
+/// set (with a lead term on quick tilts), otherwise from the steering wish. Once the race is
+/// finished (or from the start on autopilot) the car belongs to its own AI driver.
 class MobileInputGet : public Component {
     TV_COMPONENT(MobileInputGet, Component)
 public:
@@ -41,6 +43,8 @@ public:
     Vector3 accelerationDelta{0.f};
     /// Copy of MotorSetter's boosting flag, taken each physics step.
     bool motorIsBoosting = false;
+    /// Hand the car to its AI driver from the start, as the finish does (headless race runs).
+    bool autopilot = false;
 
     void Awake() override;
     void Start() override;
@@ -48,6 +52,7 @@ public:
 
 private:
     const Input* input_ = nullptr;
+    Ref<FollowAI> ai_;
 };
 
 } // namespace tv

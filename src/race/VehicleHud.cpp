@@ -7,6 +7,7 @@
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "race/StuntDetect.h"
 #include "vehicle/ContinuousTransmission.h"
 #include "vehicle/GearboxTransmission.h"
 #include "vehicle/Motor.h"
@@ -18,32 +19,6 @@ namespace tv {
 namespace {
 
 constexpr float kMetresPerSecondToMph = 2.23694f;
-constexpr const char* kStuntDetectType = "StuntDetect";
-
-/// The stunt detector belongs to another part of the race code; its values are read
-/// through its reflected fields.
-class NoRefWriter final : public RefWriter {
-public:
-    nlohmann::json Write(const Object*) override { return nullptr; }
-};
-
-nlohmann::json ReadField(const Component& c, std::string_view field) {
-    const TypeInfo* owner = nullptr;
-    const FieldInfo* f = c.GetType().FindField(field, &owner);
-    if (!f || !owner) return nullptr;
-    nlohmann::json out;
-    NoRefWriter refs;
-    f->get(owner->Cast(c), out, refs);
-    return out;
-}
-
-Component* FindStuntDetector(const GameObject& car) {
-    for (const auto& c : car.components())
-        for (const TypeInfo* t = &c->GetType(); t; t = t->base())
-            if (t->name() == kStuntDetectType) return c.get();
-    return nullptr;
-}
-
 void Show(const Ref<Text>& text, bool shown) {
     if (Text* t = text.get()) t->gameObject().SetActive(shown);
 }
@@ -100,7 +75,7 @@ void VehicleHud::Initialize(GameObject* newVehicle) {
         if (auto* g = dynamic_cast<GearboxTransmission*>(t)) gearbox = g;
         else if (auto* c = dynamic_cast<ContinuousTransmission*>(t)) varTrans = c;
     }
-    stunter = stuntMode ? FindStuntDetector(*newVehicle) : nullptr;
+    stunter = stuntMode ? newVehicle->GetComponent<StuntDetect>() : nullptr;
     engine = newVehicle->GetComponentInChildren<Motor>();
     propertySetter = newVehicle->GetComponent<PropertyToggleSetter>();
     Show(stuntText, stuntMode);
@@ -128,16 +103,14 @@ void VehicleHud::Update() {
 
 void VehicleHud::UpdateStunts() {
     if (!stuntMode) return;
-    const Component* detector = stunter.get();
+    const StuntDetect* detector = stunter.get();
     if (!detector) return;
-    const nlohmann::json text = ReadField(*detector, "stuntString");
-    if (text.is_string() && !text.get<std::string>().empty()) {
+    if (!detector->stuntString.empty()) {
         stuntEndTime = kStuntHold;
     } else {
         stuntEndTime = std::max(stuntEndTime - static_cast<float>(time().deltaTime), 0.f);
     }
-    const nlohmann::json score = ReadField(*detector, "score");
-    if (Text* t = scoreText.get()) t->SetText("Score: " + FormatNumber(score.is_number() ? score.get<double>() : 0.0, "n0"));
+    if (Text* t = scoreText.get()) t->SetText("Score: " + FormatNumber(detector->score, "n0"));
 }
 
 } // namespace tv

@@ -12,6 +12,7 @@ class Motor;
 class PropertyToggleSetter;
 class Slider;
 class Text;
+class StuntDetect;
 class Transmission;
 class VehicleParent;
 
@@ -47,8 +48,8 @@ public:
     /// `trans` when it is of that kind; only ever set, never cleared, by a rebinding.
     Ref<GearboxTransmission> gearbox;
     Ref<ContinuousTransmission> varTrans;
-    /// The car's stunt detector (a "StuntDetect" component), looked up only in stunt mode.
-    Ref<Component> stunter;
+    /// The car's stunt detector, looked up only in stunt mode.
+    Ref<StuntDetect> stunter;
     /// Show the stunt widgets (scene data).
     bool stuntMode = false;
     /// Stunt text hold timer, seconds: 2 while the detector has text, then down to 0; -1 at start.

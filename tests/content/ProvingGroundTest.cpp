@@ -156,7 +156,7 @@ TEST(ProvingGround, TheSameScriptGivesTheSameTelemetryByteForByte) {
     }
     const std::string a = read(dir / "run0.csv"), b = read(dir / "run1.csv");
     EXPECT_GT(a.size(), 10000u);
-    EXPECT_EQ(a.substr(0, a.find('\n')).substr(0, 16), "t,x,y,z,vx,vy,vz");
+    EXPECT_EQ(a.substr(0, a.find('\n')).substr(0, 20), "car,t,x,y,z,vx,vy,vz");
     EXPECT_TRUE(a == b);
     std::filesystem::remove_all(dir);
 }

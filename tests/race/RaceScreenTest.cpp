@@ -15,7 +15,7 @@
 #include "platform/ui/Text.h"
 #include "race/PauseSelector.h"
 #include "race/Restart.h"
-#include "race/StuntStandIn.h"
+#include "race/StuntDetect.h"
 #include "race/VehicleHud.h"
 #include "race/boostbar.h"
 #include "vehicle/Motor.h"
@@ -184,7 +184,9 @@ TEST(RaceScreen, PhotoModeOrbitsTheCameraAroundTheStandingCar) {
 
 TEST(RaceScreen, StuntModeShowsTheDetectorsScoreAndHoldsItsText) {
     Ground g(Overheat(40.0));
-    auto& detector = g.car->gameObject().AddComponent<StuntStandIn>();
+    // Switched off, so its own steps leave the text and score the test writes.
+    auto& detector = g.car->gameObject().AddComponent<StuntDetect>();
+    detector.SetEnabled(false);
     GameObject& score = g.engine.CreateGameObject("Score");
     Text& scoreText = score.AddComponent<Text>();
     auto& hud = g.engine.CreateGameObject("Stunt Hud").AddComponent<VehicleHud>([&](VehicleHud& h) {

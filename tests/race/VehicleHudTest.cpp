@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "race/StuntStandIn.h"
+#include "race/StuntDetect.h"
 #include "race/boostbar.h"
+#include "vehicle/VehicleParent.h"
 
 namespace tv {
 namespace {
@@ -49,9 +52,14 @@ struct HudRig {
     GameObject& car = engine.CreateGameObject("Car");
     Text& stunt = engine.CreateGameObject("Stunt").AddComponent<Text>();
     Text& score = engine.CreateGameObject("Score").AddComponent<Text>();
+    StuntDetect* detector = nullptr;
     VehicleHud* hud = nullptr;
     explicit HudRig(bool stuntMode) {
-        car.AddComponent<StuntStandIn>();
+        PhysicsWorld::Of(engine);
+        car.AddComponent<Rigidbody>().useGravity = false;
+        // The car's own per-step work is not needed to read its values.
+        car.AddComponent<VehicleParent>().SetEnabled(false);
+        detector = &car.AddComponent<StuntDetect>();
         hud = &engine.CreateGameObject("Hud").AddComponent<VehicleHud>([&](VehicleHud& h) {
             h.targetVehicle = &car;
             h.stuntText = &stunt;
@@ -67,6 +75,16 @@ TEST(VehicleHud, WithoutStuntModeTheStuntWidgetsAreHiddenAndTheDetectorIsNotLook
     EXPECT_FALSE(rig.stunt.gameObject().activeSelf());
     EXPECT_FALSE(rig.score.gameObject().activeSelf());
     EXPECT_FALSE(rig.hud->stunter);
+}
+
+TEST(VehicleHud, InStuntModeTheScoreOfTheCarsDetectorShowsWithThousandsSeparators) {
+    HudRig rig(true);
+    EXPECT_TRUE(rig.stunt.gameObject().activeSelf());
+    EXPECT_TRUE(rig.score.gameObject().activeSelf());
+    EXPECT_EQ(rig.hud->stunter.get(), rig.detector);
+    rig.detector->score = 1234.6f;
+    rig.engine.RunFrame(kFrame);
+    EXPECT_EQ(rig.score.text, "Score: 1,235");
 }
 
 TEST(boostbar, TheGaugeFillsHalfTheRingWhenFull) {

@@ -91,6 +91,11 @@ public:
     /// Runs frames of `frameTime` until `seconds` of real time have passed.
     void RunFor(double seconds, double frameTime = 1.0 / 60.0);
 
+    /// Asks the application to end after the current frame (a finished headless run, a
+    /// quit control). The engine itself keeps running frames if asked to.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
     void SetTimeScale(double scale);
@@ -152,6 +157,9 @@ public:
     /// the new count, which also stamps the written tree's root (GameObject::transformStamp).
     std::uint64_t NoteTransformWrite() { return ++transformWrites_; }
     std::uint64_t transformWrites() const { return transformWrites_; }
+    /// Counts changes of any transform's parent, so caches of tree roots know when to refresh.
+    void NoteReparent() { ++reparents_; }
+    std::uint64_t reparents() const { return reparents_; }
     bool inFrame() const { return inFrame_; }
 
     // ---- used by Component and GameObject ----
@@ -234,8 +242,10 @@ private:
     double frameClock_ = 0.0;
     double accumulator_ = 0.0;
     std::uint64_t transformWrites_ = 0;
+    std::uint64_t reparents_ = 0;
     std::uint64_t nextRunId_ = 1;
     bool inFrame_ = false;
+    bool quitRequested_ = false;
     bool listsDirty_ = false;
 };
 

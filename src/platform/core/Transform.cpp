@@ -184,6 +184,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = parent_ ? SafeDivide(ws, parent_->lossyScale()) : ws;
     }
     Changed();
+    owner_->engine().NoteReparent();
     owner_->OnParentChanged();
 }
 

@@ -81,6 +81,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    // Only awake objects get their bounds recomputed each step; a static collider's bounds
+    // are updated when it is moved, so a city's thousands of boxes cost nothing at rest.
+    world_->setForceUpdateAllAabbs(false);
     // Gravity is ours (applied with the other forces before the solver), so Bullet's is zero.
     world_->setGravity(btVector3(0, 0, 0));
     filter_ = std::make_unique<MovingPairFilter>();
@@ -200,6 +203,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     for (Rigidbody* b : touched_) RebuildCompound(*b);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
     statics_.erase(std::remove(statics_.begin(), statics_.end(), &c), statics_.end());
+    staticTreesDirty_ = true;
     c.world_ = nullptr;
 }
 
@@ -319,6 +323,9 @@ void PhysicsWorld::Rebuild() {
         c.localPose_ = ShapeWorldPose(c);
         o.setWorldTransform(c.localPose_);
         if (owner) owner->triggers_.push_back(&c);
+        // Static objects sleep, so the step neither recomputes their bounds nor visits them
+        // as awake; contacts need only one of the two objects awake.
+        if (!owner) o.forceActivationState(ISLAND_SLEEPING);
         world_->addCollisionObject(&o, -1, -1);
         c.ownObjectInWorld_ = true;
     }
@@ -326,6 +333,7 @@ void PhysicsWorld::Rebuild() {
     statics_.clear();
     for (Collider* c : colliders_)
         if (!c->body_ && c->ownObjectInWorld_) statics_.push_back(c);
+    staticTreesDirty_ = true;
 }
 
 void PhysicsWorld::PlaceTriggers(Rigidbody& b) {
@@ -431,8 +439,30 @@ void PhysicsWorld::SyncBodies(std::uint64_t since) {
     }
 }
 
-void PhysicsWorld::SyncStatics(std::uint64_t since) {
+void PhysicsWorld::RefreshStaticTrees() {
+    if (!staticTreesDirty_ && staticTreesReparents_ == engine_.reparents()) return;
+    staticTreesDirty_ = false;
+    staticTreesReparents_ = engine_.reparents();
+    staticTrees_.clear();
     for (Collider* c : statics_) {
+        GameObject* root = &c->transform().root().gameObject();
+        auto it = std::find_if(staticTrees_.begin(), staticTrees_.end(),
+                               [root](const StaticTree& t) { return t.root == root; });
+        if (it == staticTrees_.end()) it = staticTrees_.insert(staticTrees_.end(), StaticTree{root, {}});
+        it->colliders.push_back(c);
+    }
+}
+
+void PhysicsWorld::SyncStatics(std::uint64_t since) {
+    RefreshStaticTrees();
+    for (const StaticTree& tree : staticTrees_) {
+        if (tree.root->transformStamp() <= since) continue;
+        SyncStaticTree(tree, since);
+    }
+}
+
+void PhysicsWorld::SyncStaticTree(const StaticTree& tree, std::uint64_t since) {
+    for (Collider* c : tree.colliders) {
         if (c->body_ || !c->ownObjectInWorld_ || RootStamp(*c) <= since) continue;
         if (ScaleOf(*c) != c->builtScale_) {
             c->shapeDirty_ = true;

@@ -105,6 +105,17 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<Collider*> statics_;  // colliders with their own object and no body
+    /// The statics grouped by the root of their tree, so a sync looks at one stamp per tree
+    /// (a city is one tree of thousands of colliders that never move).
+    struct StaticTree {
+        GameObject* root = nullptr;
+        std::vector<Collider*> colliders;
+    };
+    std::vector<StaticTree> staticTrees_;
+    bool staticTreesDirty_ = true;
+    std::uint64_t staticTreesReparents_ = 0;
+    void RefreshStaticTrees();
+    void SyncStaticTree(const StaticTree& tree, std::uint64_t since);
     std::vector<Joint*> joints_;
     std::vector<Rigidbody*> touched_;  // scratch
     ContactTracker contacts_;

@@ -19,7 +19,8 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
         .Field("depth", &Camera::depth)
         .Field("clearFlags", &Camera::clearFlags)
         .Field("clearColor", &Camera::clearColor)
-        .Field("cullingMask", &Camera::cullingMask);
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("allowDynamicResolution", &Camera::allowDynamicResolution);
 }
 
 void Camera::OnEnable() { engine().RegisterCamera(*this); }

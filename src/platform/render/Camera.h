@@ -33,6 +33,8 @@ public:
     Color clearColor{0.19f, 0.30f, 0.47f, 1.f};
     /// Bit mask of layers drawn (bit n = layer n).
     int cullingMask = -1;
+    /// The render module may shrink this camera's target by its scalable-buffer factors.
+    bool allowDynamicResolution = false;
 
     void OnEnable() override;
     void OnDisable() override;

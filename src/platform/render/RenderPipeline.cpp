@@ -57,6 +57,18 @@ void RenderPipeline::SetScreenSize(int width, int height) {
     screenSize_ = Vector2(static_cast<float>(width), static_cast<float>(height));
 }
 
+void RenderPipeline::ResizeScalableBuffers(float widthScale, float heightScale) {
+    if (!std::isfinite(widthScale) || !std::isfinite(heightScale) || widthScale <= 0.f || heightScale <= 0.f) {
+        Log::error("render: ResizeScalableBuffers(" + std::to_string(widthScale) + ", " + std::to_string(heightScale) +
+                   ") needs two positive factors; keeping " + std::to_string(scalableWidth_) + ", " +
+                   std::to_string(scalableHeight_));
+        return;
+    }
+    // Buffers only ever shrink below the render scale's size.
+    scalableWidth_ = std::min(widthScale, 1.f);
+    scalableHeight_ = std::min(heightScale, 1.f);
+}
+
 bool RenderPipeline::RequestScreenshot(const std::string& path) {
     Log::error("screenshot '" + path + "' not taken: nothing is drawn without a window");
     return false;

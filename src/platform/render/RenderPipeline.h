@@ -28,6 +28,14 @@ public:
     /// Called by the window when its drawable size changes. Sizes below 1 are ignored.
     void SetScreenSize(int width, int height);
 
+    /// Dynamic resolution: shrinks the scene target of cameras that allow it to these
+    /// fractions of its width and height. Factors above 1 are taken as 1; a factor that is
+    /// not a positive number is reported and the old pair is kept.
+    void ResizeScalableBuffers(float widthScale, float heightScale);
+    /// The current factors, 0..1 (1, 1 until resized).
+    float scalableWidthScale() const { return scalableWidth_; }
+    float scalableHeightScale() const { return scalableHeight_; }
+
     const RenderStats& stats() const { return stats_; }
     RenderStats& stats() { return stats_; }
 
@@ -44,6 +52,8 @@ protected:
 private:
     RenderPipelineSettings settings_;
     Vector2 screenSize_ = kDefaultScreenSize;
+    float scalableWidth_ = 1.f;
+    float scalableHeight_ = 1.f;
     RenderStats stats_;
 };
 

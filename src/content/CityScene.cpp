@@ -1,0 +1,237 @@
+#include "content/CityScene.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/CarCatalog.h"
+#include "content/DriverControls.h"
+#include "content/RaceResults.h"
+#include "content/SceneKit.h"
+#include "content/TelemetryRecorder.h"
+#include "content/city/CityBuilder.h"
+#include "content/city/CityLayout.h"
+#include "content/city/CityMap.h"
+#include "controls/MobileInput.h"
+#include "controls/SmoothFollow.h"
+#include "platform/core/AssetLocator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Rotation.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Text.h"
+#include "race/RaceScreen.h"
+#include "race/RaceStatusScreen.h"
+#include "race/RankManager.h"
+#include "race/StuntManager.h"
+#include "race/VehicleHud.h"
+#include "race/VehicleMenu.h"
+#include "race/VehicleWaypoint.h"
+#include "race/WaypointsManager.h"
+#include "shell/AppSettings.h"
+
+namespace tv {
+
+namespace {
+
+/// The flips a car can land: turns about the car's own axes.
+std::vector<Stunt> FlipTemplates() {
+    auto flip = [](const char* name, const Vector3& axis, float threshold, float rate) {
+        Stunt s;
+        s.name = name;
+        s.rotationAxis = axis;
+        s.precision = 0.8f;
+        s.angleThreshold = threshold;
+        s.scoreRate = rate;
+        s.multiplier = 1.f;
+        return s;
+    };
+    return {flip("Front Flip", {1.f, 0.f, 0.f}, 360.f, 1.f),   flip("Back Flip", {-1.f, 0.f, 0.f}, 360.f, 1.f),
+            flip("Barrel Roll", {0.f, 0.f, -1.f}, 360.f, 1.f), flip("Barrel Roll", {0.f, 0.f, 1.f}, 360.f, 1.f),
+            flip("Spin", {0.f, 1.f, 0.f}, 180.f, 0.5f),         flip("Spin", {0.f, -1.f, 0.f}, 180.f, 0.5f)};
+}
+
+struct Common {
+    std::optional<CityLayout> city;
+    GameObject* canvas = nullptr;
+    MobileInput* setter = nullptr;
+    GameObject* camera = nullptr;
+    AppSettings* settings = nullptr;
+};
+
+/// What both scenes share: the tables, the stunt rules, the city, the player's controls
+/// and the chase camera. No `city` when the map file is bad (logged).
+Common BuildCommon(Engine& engine) {
+    Common c;
+    PhysicsWorld::Of(engine);
+    SceneKit::DrivingManagers(engine);
+    engine.CreateGameObject("StuntManager").AddComponent<StuntManager>([](StuntManager& m) {
+        m.driftScoreRate = 0.1f;    // points per m/s sideways per 0.01 s
+        m.driftConnectDelay = 60.f;  // a drift holds 0.6 s after the slide eases
+        m.jumpScoreRate = 10.f;      // points per metre and per second of air
+        m.stunts = FlipTemplates();
+    });
+    c.settings = &engine.CreateGameObject("AppSettings").AddComponent<AppSettings>();
+
+    std::string error;
+    if (auto map = CityMap::LoadFile(AssetLocator::Find(CityScene::kMapFile), error))
+        c.city = CityBuilder::Build(engine, *map);
+    else
+        Log::error("city: the map could not be loaded; the scene has no streets");
+
+    GameObject& canvas = SceneKit::Canvas(engine);
+    c.canvas = &canvas;
+    SceneKit::Label(engine, canvas, "Countdown", Vector2(0.5f, 0.62f), Vector2(600.f, 160.f), 120.f);
+    SceneKit::Label(engine, canvas, "TimeCharging", Vector2(0.91f, 0.6f), Vector2(200.f, 100.f), 64.f);
+    c.setter = &DriverControls::Build(engine, canvas);
+    return c;
+}
+
+/// Reset points along the race line, in track order; free ride adds its spawn.
+std::vector<Ref<GameObject>> ResetPoints(Engine& engine, const CityLayout& city, bool race) {
+    GameObject& root = engine.CreateGameObject("ResetPoints");
+    std::vector<Ref<GameObject>> points;
+    auto add = [&](const CityLayout::Pose& at) {
+        GameObject& p = engine.CreateGameObject("ResetPoint " + std::to_string(points.size()), &root.transform());
+        p.transform().SetPositionAndRotation(at.position, at.rotation);
+        points.emplace_back(&p);
+    };
+    if (!race) add(city.freeRideSpawn);
+    for (const CityLayout::Pose& p : city.resetPoints) add(p);
+    return points;
+}
+
+/// The camera, the race screen (HUD, nitro, pause, photo) and the stunt widgets.
+RaceStatusScreen::Widgets CameraAndScreens(Engine& engine, Common& c, const CityLayout::Pose& spawn, bool race) {
+    GameObject& view = SceneKit::SunAndCamera(engine, spawn.position + spawn.rotation * Vector3(0.f, 4.f, -10.f),
+                                              spawn.position);
+    view.AddComponent<SmoothFollow>([](SmoothFollow& f) {
+        f.distance = 7.f;
+        f.height = 2.2f;
+    });
+    c.camera = &view;
+    DriverControls::NitroControl(engine, RaceScreen::Build(engine, *c.canvas, view, nullptr), *c.setter);
+    return RaceStatusScreen::Build(engine, *c.canvas, race);
+}
+
+GameObject& Spawn(Engine& engine, const std::string& name, const CityLayout::Pose& at, Transform* parent) {
+    GameObject& go = engine.CreateGameObject(name, parent);
+    go.transform().SetPositionAndRotation(at.position, at.rotation);
+    return go;
+}
+
+/// The spawner with the cars of the scene's role. With a car named on the command line that
+/// car stands at every "PlayerCar" index.
+VehicleMenu& Spawner(Engine& engine, const ContentOptions& options, GameObject& playerSpawn, bool race) {
+    CarCatalog cars(engine);
+    const std::string playerKit =
+        std::string(race ? "race-player" : "ride-player") + (options.autopilot && race ? "+autopilot" : "");
+    auto& menu = engine.CreateGameObject("VehicleMenu").AddComponent<VehicleMenu>();
+    menu.isGame = true;
+    menu.isRacing = race;
+    menu.spawnPoints = {&playerSpawn};
+    menu.spawnRot = playerSpawn.transform().forward();
+    for (std::string_view name : CarCatalog::kCarNames)
+        menu.vehicles.push_back(
+            cars.Share(options.car.empty() ? name : std::string_view(options.car), CarCatalog::Variant::Player, playerKit));
+    if (race)
+        for (std::string_view name : CarCatalog::kCarNames)
+            menu.vehiclesAI.push_back(cars.Share(name, CarCatalog::Variant::AI, "race-ai"));
+    menu.chaseVehicle = cars.Share(CarCatalog::kCarNames[0], CarCatalog::Variant::AI, "hunter");
+    menu.chaseVehicleDamage = cars.Share(CarCatalog::kCarNames[1], CarCatalog::Variant::AI, "hunter");
+    return menu;
+}
+
+void Recorders(Engine& engine, const ContentOptions& options) {
+    if (!options.telemetryFile.empty())
+        engine.CreateGameObject("Telemetry").AddComponent<TelemetryRecorder>().file = options.telemetryFile;
+}
+
+/// The race line: one marker object per point below the manager, in driving order.
+void RaceLine(Engine& engine, const CityLayout& city) {
+    GameObject& root = engine.CreateGameObject("WaypointsManager");
+    for (std::size_t i = 0; i < city.raceMarkers.size(); ++i) {
+        GameObject& m = engine.CreateGameObject("Marker " + std::to_string(i), &root.transform());
+        m.transform().SetPositionAndRotation(city.raceMarkers[i].position, city.raceMarkers[i].rotation);
+    }
+    root.AddComponent<WaypointsManager>();
+}
+
+/// "Track Waypoints/<n>/<i>": the AI groups 1..4, each a closed chain of waypoints named by
+/// their index; a driver of group n starts at its waypoint "2".
+void AiGroups(Engine& engine, const CityLayout& city) {
+    GameObject& root = engine.CreateGameObject("Track Waypoints");
+    for (std::size_t g = 0; g < city.aiLanes.size(); ++g) {
+        const auto& lane = city.aiLanes[g];
+        GameObject& group = engine.CreateGameObject(std::to_string(g + 1), &root.transform());
+        std::vector<VehicleWaypoint*> chain;
+        for (std::size_t i = 0; i < lane.size(); ++i) {
+            GameObject& w = engine.CreateGameObject(std::to_string(i), &group.transform());
+            w.transform().SetPosition(lane[i].position);
+            chain.push_back(&w.AddComponent<VehicleWaypoint>([&](VehicleWaypoint& v) {
+                v.speed = lane[i].speed;
+                v.radius = lane[i].radius;
+            }));
+        }
+        for (std::size_t i = 0; i < chain.size(); ++i) chain[i]->nextPoint = chain[(i + 1) % chain.size()];
+    }
+}
+
+} // namespace
+
+void CityScene::BuildFreeRide(Engine& engine, const ContentOptions& options) {
+    Common c = BuildCommon(engine);
+    if (!c.city) return;
+    const CityLayout& city = *c.city;
+    DriverControls::RestartControl(engine, *c.canvas, *c.setter, ResetPoints(engine, city, false));
+    GameObject& spawn = Spawn(engine, "PlayerSpawn", city.freeRideSpawn, nullptr);
+    CameraAndScreens(engine, c, city.freeRideSpawn, false);
+    VehicleMenu& menu = Spawner(engine, options, spawn, false);
+    menu.hud = c.canvas->GetComponentInChildren<VehicleHud>();
+    Recorders(engine, options);
+}
+
+void CityScene::BuildRace(Engine& engine, const ContentOptions& options) {
+    Common c = BuildCommon(engine);
+    if (!c.city) return;
+    const CityLayout& city = *c.city;
+    RaceLine(engine, city);
+    AiGroups(engine, city);
+    DriverControls::RestartControl(engine, *c.canvas, *c.setter, ResetPoints(engine, city, true));
+
+    GameObject& grid = engine.CreateGameObject("StartGrid");
+    GameObject& spawn = Spawn(engine, "PlayerSpawn", city.playerSpawn, &grid.transform());
+    std::vector<Ref<GameObject>> aiSpawns;
+    for (std::size_t i = 0; i < city.aiSpawns.size(); ++i)
+        aiSpawns.emplace_back(&Spawn(engine, "AISpawn " + std::to_string(i), city.aiSpawns[i], &grid.transform()));
+
+    const RaceStatusScreen::Widgets w = CameraAndScreens(engine, c, city.playerSpawn, true);
+    c.settings->timerTextMin = w.clockMin;
+    c.settings->timerTextSec = w.clockSec;
+    c.settings->timerTextMilis = w.clockMil;
+
+    engine.CreateGameObject("RankManager").AddComponent<RankManager>([&](RankManager& r) {
+        r.ranks = w.place;
+        r.lapCounter = w.lap;
+        r.afterFinishScreen = w.finishScreen;
+        r.RaceUI = c.canvas;
+        r.userPos = w.place;
+        r.userTimeMin = w.clockMin;
+        r.userTimeSec = w.clockSec;
+        r.userTimeMil = w.clockMil;
+        r.placeText = w.finishPlace;
+        r.placeTime = w.finishTime;
+        r.placeJumps = w.finishJumps;
+        r.placeDrifts = w.finishDrifts;
+        r.placeScore = w.finishScore;
+    });
+    VehicleMenu& menu = Spawner(engine, options, spawn, true);
+    menu.vehiclesAISpawnPoints = std::move(aiSpawns);
+    menu.hud = c.canvas->GetComponentInChildren<VehicleHud>();
+    Recorders(engine, options);
+    // After the rank manager, so the finish is seen in the frame it is shown.
+    if (!options.resultsFile.empty())
+        engine.CreateGameObject("RaceResults").AddComponent<RaceResults>().file = options.resultsFile;
+}
+
+} // namespace tv

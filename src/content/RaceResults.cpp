@@ -1,0 +1,104 @@
+#include "content/RaceResults.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/ReflectionBuilder.h"
+#include "platform/ui/Text.h"
+#include "race/RankManager.h"
+#include "race/StuntDetect.h"
+#include "race/TrackPoint.h"
+
+namespace tv {
+
+TV_DEFINE_COMPONENT(RaceResults)
+
+void RaceResults::Reflect(TypeBuilder<RaceResults>& b) {
+    b.Field("file", &RaceResults::file).Field("written", &RaceResults::written);
+}
+
+int RaceResults::RaceTimeOf(const std::string& timeText) {
+    int m = 0, s = 0, h = 0;
+    char end = 0;
+    if (std::sscanf(timeText.c_str(), "%d:%d:%d%c", &m, &s, &h, &end) != 3) return -1;
+    if (m < 0 || s < 0 || s > 59 || h < 0 || h > 99) return -1;
+    return m * 60000 + s * 1000 + h;
+}
+
+void RaceResults::Bind() {
+    bound_ = true;
+    for (const Ref<TrackPoint>& t : engine().FindObjectsOfType<TrackPoint>()) {
+        CarRow row;
+        row.tracker = t;
+        row.name = t->gameObject().name;
+        row.ai = t->gameObject().tag() != RankManager::kPlayerTag;
+        cars_.push_back(std::move(row));
+    }
+}
+
+void RaceResults::Snapshot() {
+    simSeconds_ = time().timeSinceLevelLoad;
+    for (CarRow& row : cars_) {
+        if (const TrackPoint* t = row.tracker.get()) {
+            row.laps = t->lapCounter - 1;
+            row.progress = t->lapCounter * 100 + t->activeWaypointIndex;
+        }
+    }
+    int place = 0;
+    if (const RankManager* rm = RankManager::instance.get()) {
+        const auto& standings = rm->standings();
+        for (std::size_t i = 0; i < standings.size(); ++i)
+            if (standings[i].tag == RankManager::kPlayerTag) place = static_cast<int>(i) + 1;
+    }
+    // After the finish the place is the one the finish screen froze.
+    if (!finished_) place_ = place;
+}
+
+void RaceResults::Update() {
+    if (written) return;
+    if (!bound_) Bind();
+    Snapshot();
+    if (!RankManager::isFinished) return;
+    finished_ = true;
+    if (const RankManager* rm = RankManager::instance.get()) {
+        timeText_ = rm->allTime;
+        if (const Text* t = rm->placeText.get())
+            if (int p = 0; std::sscanf(t->text.c_str(), "%d", &p) == 1) place_ = p;
+    }
+    Write();
+    engine().RequestQuit();
+}
+
+void RaceResults::OnDestroy() {
+    if (!written && bound_) Write();
+}
+
+void RaceResults::Write() {
+    written = true;
+    nlohmann::ordered_json out;
+    out["finished"] = finished_;
+    out["place"] = place_;
+    out["time"] = finished_ ? std::max(RaceTimeOf(timeText_), 0) : 0;
+    out["time_text"] = timeText_;
+    out["jumps"] = StuntDetect::jump;
+    out["drifts"] = StuntDetect::drift;
+    out["score"] = StuntDetect::drift + StuntDetect::jump;
+    out["sim_seconds"] = simSeconds_;
+    nlohmann::ordered_json cars = nlohmann::ordered_json::array();
+    for (const CarRow& row : cars_)
+        cars.push_back({{"name", row.name}, {"laps", row.laps}, {"progress", row.progress}, {"ai", row.ai}});
+    out["cars"] = std::move(cars);
+    std::ofstream f(file);
+    if (!f) {
+        Log::error("results: cannot write '" + file + "'");
+        return;
+    }
+    f << out.dump(2) << "\n";
+    Log::info("results: " + file + (finished_ ? " (finished)" : " (not finished)"));
+}
+
+} // namespace tv

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace tv {
+
+class TrackPoint;
+
+/// Writes the result of a headless race as one JSON object when the finish screen shows,
+/// then asks the application to end; a run that ends first writes what it had then, with
+/// "finished" false. Keys: "finished", "place", "time" (the leaderboard's race-time integer,
+/// minutes x 60000 + seconds x 1000 + hundredths), "time_text" (as the finish screen shows
+/// it), "jumps", "drifts", "score", "sim_seconds" and "cars" (each car's "name", completed
+/// "laps", "progress" key and "ai": an opponent rather than the player's car).
+class RaceResults : public Component {
+    TV_COMPONENT(RaceResults, Component)
+public:
+    static void Reflect(TypeBuilder<RaceResults>& b);
+
+    /// Output path.
+    std::string file;
+    /// The file has been written.
+    bool written = false;
+
+    /// Race-time integer of a "mm:ss:hh" finish text; -1 when the text is not of that form.
+    static int RaceTimeOf(const std::string& timeText);
+
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct CarRow {
+        Ref<TrackPoint> tracker;
+        std::string name;
+        bool ai = false;
+        int laps = 0;
+        int progress = 0;
+    };
+    void Bind();
+    void Snapshot();
+    void Write();
+
+    std::vector<CarRow> cars_;
+    bool bound_ = false;
+    bool finished_ = false;
+    int place_ = 0;
+    std::string timeText_;
+    double simSeconds_ = 0.0;
+};
+
+} // namespace tv

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+
+namespace tv {
+
+class Camera;
+class Text;
+
+/// The application shell of a scene: the navigation between scenes (through the loading
+/// scene, with the target and the game mode in the preferences), the smoothed frame time,
+/// dynamic resolution, the race clock and the debug text. One per scene that needs it; it
+/// does not outlive its scene.
+class AppSettings : public Component {
+    TV_COMPONENT(AppSettings, Component)
+public:
+    static void Reflect(TypeBuilder<AppSettings>& b);
+
+    /// The loading scene every menu-to-drive change goes through.
+    static constexpr const char* kLoadingScenePath = "OldProject/Loading_Screen/loading_screen_canvas";
+    /// Tag of the scene's main camera.
+    static constexpr const char* kMainCameraTag = "MainCamera";
+    /// Game seconds after a load before the race clock runs (the start countdown).
+    static constexpr double kClockDelay = 5.0;
+
+    /// The most recently enabled instance (null once it is destroyed).
+    static Ref<AppSettings> Instance;
+    /// The scene's main camera (the Camera on the object tagged "MainCamera"), captured on
+    /// enable; the per-frame work is skipped while it is null.
+    static Ref<Camera> MainCamera;
+    /// Set by the race countdown at "GO"; never cleared during a run. Gates the race clock.
+    static bool isStarted;
+    /// Clears Instance and MainCamera (scene loads, tests); isStarted is kept.
+    static void ResetShared();
+
+    /// The menu's main page and the settings page (scene data).
+    Ref<GameObject> menuCanvas;
+    Ref<GameObject> settingsCanvas;
+
+    /// Smoothed frame time, seconds >= 0 (0 until the first frame with a main camera).
+    float deltaTime = 0.f;
+    /// Dynamic resolution on or off.
+    bool variableResolution = false;
+    /// Share of the scaling given to height versus width, 0..1 (0.5 = both axes alike).
+    float axisBias = 0.5f;
+    /// Lower bound of the dynamic scale, 0..1.
+    float minScale = 0.5f;
+    /// Current dynamic scale, minScale..1.
+    float currentDynamicScale = 1.f;
+    /// Render scale last chosen from the "Resolution" setting, 0.25..2.
+    float maxScale = 1.f;
+    /// The race clock: minutes, seconds and hundredths (two digits each).
+    Ref<Text> timerTextMin;
+    Ref<Text> timerTextSec;
+    Ref<Text> timerTextMilis;
+    /// Shows the debug text (optional).
+    Ref<Text> textUI;
+    /// Last assembled debug text.
+    std::string textDebugWindow;
+    /// Debug lines of the render-scale and shadow levels ("\nResolution: High",
+    /// "\nShadows: Off"), written when the graphics settings are applied; empty until then.
+    std::string resolution;
+    std::string shadows;
+    /// Lets the graphics settings be applied (set through givePermisionToChange).
+    bool permisionToChange = false;
+
+    /// One field of the race clock for `time` seconds, at least two digits: type 0 whole
+    /// minutes, 1 seconds within the minute, 2 hundredths ("100" shows as "99"); any other
+    /// type gives "".
+    static std::string FormatTime(float time, int type);
+    /// Width and height factors of the scalable buffers for a dynamic scale and axis bias.
+    static Vector2 DynamicResolutionFactors(float dynamicScale, float axisBias);
+
+    // Navigation, bound to buttons. Every load through the loading scene first sets the
+    // time scale back to 1 and writes the preferences the next scenes read.
+    void toMenu();
+    void toRaceChoosing();
+    void toCarChoosing();
+    void toGame();
+    void toFreeride();
+    void toMultiplayer();
+    void toRestart();
+    /// Writes "GameType": 1 single-player drive, 2 online.
+    void setGameType(int gameType);
+    /// Loads the scene one build index below the active one directly.
+    void goToPreviousScene();
+    void toSettings();
+    void backFromSettings();
+    void givePermisionToChange(bool permision);
+
+    /// Captures Instance and MainCamera.
+    void Initialize();
+    /// Per-camera handler, run before each camera renders: assembles the debug text.
+    void SetRenderScale(Component& camera);
+
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void CaptureMainCamera();
+    void LoadThroughLoadingScene(int buildIndex);
+    void ShowPage(const Ref<GameObject>& page, const char* field, bool shown);
+
+    bool renderHookAdded_ = false;
+    bool renderHookActive_ = false;
+};
+
+} // namespace tv
