@@ -16,6 +16,7 @@
 #include "controls/SmoothFollow.h"
 #include "platform/core/AssetLocator.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Rotation.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -51,6 +52,12 @@ std::vector<Stunt> FlipTemplates() {
             flip("Spin", {0.f, 1.f, 0.f}, 180.f, 0.5f),         flip("Spin", {0.f, -1.f, 0.f}, 180.f, 0.5f)};
 }
 
+/// The city's objects hide a driver's view of its target; cars in the way do not.
+void OnSceneryLayer(GameObject& go) {
+    go.SetLayer(Layers::kScenery);
+    for (Transform* child : go.transform().children()) OnSceneryLayer(child->gameObject());
+}
+
 struct Common {
     std::optional<CityLayout> city;
     GameObject* canvas = nullptr;
@@ -74,9 +81,10 @@ Common BuildCommon(Engine& engine) {
     c.settings = &engine.CreateGameObject("AppSettings").AddComponent<AppSettings>();
 
     std::string error;
-    if (auto map = CityMap::LoadFile(AssetLocator::Find(CityScene::kMapFile), error))
+    if (auto map = CityMap::LoadFile(AssetLocator::Find(CityScene::kMapFile), error)) {
         c.city = CityBuilder::Build(engine, *map);
-    else
+        if (GameObject* city = engine.Find("City")) OnSceneryLayer(*city);
+    } else
         Log::error("city: the map could not be loaded; the scene has no streets");
 
     GameObject& canvas = SceneKit::Canvas(engine);

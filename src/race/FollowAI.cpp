@@ -9,7 +9,9 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/core/Rotation.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/VehicleWaypoint.h"
 #include "vehicle/GlobalControl.h"
@@ -212,9 +214,6 @@ void FollowAI::PutDown() {
     Rigidbody* body = rb.get();
     if (!car || !body) return;
     Transform& pose = car->transform();
-    pose.SetPosition(targetPoint);
-    body->SetKinematic(true);
-
     Vector3 facing = kVectorForward;
     if (targetIsWaypoint) {
         // Down the chain; a last point (no next one) gives no direction.
@@ -223,10 +222,30 @@ void FollowAI::PutDown() {
             if (const VehicleWaypoint* next = waypoint->nextPoint.get())
                 facing = math::Normalized(next->transform().position() - targetPoint);
     }
+    pose.SetPosition(ClearSpotNear(targetPoint, facing, *body));
+    body->SetKinematic(true);
     pose.SetRotation(math::LookRotation(facing, GlobalControl::worldUpDir));
     body->SetVelocity(kVectorZero);
     body->SetAngularVelocity(kVectorZero);
     StartSequence(WaitForKinematic(), "WaitForKinematic");
+}
+
+Vector3 FollowAI::ClearSpotNear(const Vector3& point, const Vector3& facing, const Rigidbody& own) {
+    // Two drivers of one group can be put down at the same point; a car placed inside
+    // another is thrown off the map by the overlap. Step back down the chain until the spot
+    // holds no other car.
+    const Vector3 back = math::Magnitude(facing) > 0.f ? -facing : -kVectorForward;
+    for (int k = 0; k <= kPutDownTries; ++k) {
+        const Vector3 spot = point + back * (kPutDownSpacing * static_cast<float>(k));
+        Physics::OverlapSphere(PhysicsWorld::Of(engine()), spot, kPutDownClearance, overlaps_);
+        bool taken = false;
+        for (const Ref<Collider>& c : overlaps_) {
+            const Rigidbody* other = c ? c->attachedRigidbody().get() : nullptr;
+            if (other && other != &own) taken = true;
+        }
+        if (!taken) return spot;
+    }
+    return point;
 }
 
 Sequence FollowAI::WaitForStart() {

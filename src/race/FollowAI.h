@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 
 namespace tv {
 
+class Collider;
 class Rigidbody;
 class VehicleParent;
 class VehicleWaypoint;
@@ -30,6 +32,11 @@ public:
     static constexpr double kMissPointCooldown = 4.0;
     /// Game seconds the car stays kinematic after being put down.
     static constexpr double kKinematicHold = 0.1;
+    /// A put-down spot counts as taken while another car's collider lies within this many
+    /// metres of it; the car then goes this far further back down the chain, a few times.
+    static constexpr float kPutDownClearance = 3.f;
+    static constexpr float kPutDownSpacing = 7.f;
+    static constexpr int kPutDownTries = 5;
     /// Whole seconds with the target behind or hidden before the car is put down at it.
     static constexpr int kLostTargetSeconds = 3;
 
@@ -127,6 +134,8 @@ private:
     bool Advance();
     /// Places the car at targetPoint, facing down the chain, at rest and briefly kinematic.
     void PutDown();
+    Vector3 ClearSpotNear(const Vector3& point, const Vector3& facing, const Rigidbody& own);
+    std::vector<Ref<Collider>> overlaps_;  // scratch of ClearSpotNear
 
     Sequence WaitForStart();
     Sequence MissPoint();

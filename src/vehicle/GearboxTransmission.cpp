@@ -106,8 +106,11 @@ void GearboxTransmission::FixedUpdate() {
         if (Rigidbody* body = car.rb.get()) body->AddForce(transform().forward() * 7.f, ForceMode::Acceleration);
 
     // Once into first gear is enough; shifting again every step would keep the gearbox in a
-    // shift, and no torque would ever reach the wheels.
-    if (car.reversing && car.accelInput > 0.8f && currentGear != 2) ShiftToGear(2);
+    // shift, and no torque would ever reach the wheels. Part throttle with the brake released
+    // leaves reverse too: otherwise the throttle drives the car backwards for as long as it
+    // is held below full (an AI driver's throttle is its waypoint's speed factor).
+    const bool throttleOnly = car.accelInput > 0.f && car.brakeInput <= 0.f;
+    if (car.reversing && (car.accelInput > 0.8f || throttleOnly) && currentGear != 2) ShiftToGear(2);
 
     if (automatic && shiftTime == 0.f && car.groundedWheels >= 1 && !car.reversing) {
         const float v = car.speed;

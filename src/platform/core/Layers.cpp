@@ -12,6 +12,7 @@ Layers::Layers() {
     names_[kUI] = "UI";
     names_[kIgnoreWheelCast] = "Ignore Wheel Cast";
     names_[kDetachablePart] = "Detachable Part";
+    names_[kScenery] = "Scenery";
     matrix_.fill(0xFFFFFFFFu);
 }
 

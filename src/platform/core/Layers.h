@@ -19,6 +19,8 @@ public:
     static constexpr int kUI = 5;
     static constexpr int kIgnoreWheelCast = 8;
     static constexpr int kDetachablePart = 9;
+    /// The static world (streets, buildings, walls): what hides one car's view of its target.
+    static constexpr int kScenery = 10;
 
     Layers();
     /// -1 for an unknown name.
