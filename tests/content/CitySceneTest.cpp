@@ -127,3 +127,72 @@ TEST(RaceResults, RaceTimeIsMinutesSecondsAndHundredths) {
 
 } // namespace
 } // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(CityRace, EveryCarDrivesTwoLapsWithinEightMinutesWithoutStickingOrLeavingTheMap) {
+    ContentOptions o;
+    o.autopilot = true;
+    CityRun run(CityScene::kRaceIndex, o);
+    struct Watch {
+        Ref<TrackPoint> tracker;
+        Ref<VehicleParent> vp;
+        double stillSince = -1.0;
+        double longestStill = 0.0;
+        bool left = false;
+    };
+    std::vector<Watch> cars;
+    for (const auto& t : run.engine.FindObjectsOfType<TrackPoint>())
+        cars.push_back({t, t->gameObject().GetComponent<VehicleParent>()});
+    ASSERT_EQ(cars.size(), 8u);
+    bool allDone = false;
+    while (!allDone && run.engine.time().timeSinceLevelLoad < 480.0) {
+        run.engine.RunFrame(1.0 / 60.0);
+        const double now = run.engine.time().timeSinceLevelLoad;
+        allDone = true;
+        for (Watch& w : cars) {
+            const Vector3 p = w.vp->transform().position();
+            if (std::fabs(p.x) > 760.f || std::fabs(p.z) > 760.f || p.y < -5.f) w.left = true;
+            if (now > 6.0 && w.vp->velMag < 1.f) {
+                if (w.stillSince < 0.0) w.stillSince = now;
+                w.longestStill = std::max(w.longestStill, now - w.stillSince);
+            } else {
+                w.stillSince = -1.0;
+            }
+            if (w.tracker->lapCounter < 3) allDone = false;
+        }
+    }
+    for (const Watch& w : cars) {
+        const std::string& name = w.vp->gameObject().name;
+        EXPECT_GE(w.tracker->lapCounter, 3) << name << " by 8 minutes";
+        EXPECT_LE(w.longestStill, 20.0) << name;
+        EXPECT_FALSE(w.left) << name;
+    }
+}
+
+TEST(RaceResults, TheSameSeedWritesTheSameFile) {
+    const auto dir = std::filesystem::temp_directory_path() / "torvane-results-test";
+    std::filesystem::create_directories(dir);
+    auto runOnce = [&](const std::string& name) {
+        ContentOptions o;
+        o.autopilot = true;
+        o.resultsFile = (dir / name).string();
+        {
+            CityRun run(CityScene::kRaceIndex, o);
+            while (run.engine.time().timeSinceLevelLoad < 40.0) run.engine.RunFrame(1.0 / 60.0);
+        }  // a run that ends before the finish writes what it had
+        std::ifstream in(dir / name);
+        return nlohmann::json::parse(in);
+    };
+    const nlohmann::json a = runOnce("a.json"), b = runOnce("b.json");
+    EXPECT_EQ(a, b);
+    EXPECT_FALSE(a["finished"].get<bool>());
+    EXPECT_EQ(a["cars"].size(), 8u);
+    EXPECT_GT(a["sim_seconds"].get<double>(), 39.0);
+    for (const char* key : {"place", "time", "time_text", "jumps", "drifts", "score"}) EXPECT_TRUE(a.contains(key)) << key;
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace tv

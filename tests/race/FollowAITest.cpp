@@ -478,6 +478,23 @@ TEST(FollowAI, AWaypointBehindForThreeSecondsPutsTheCarDownThereFacingTheNextOne
     EXPECT_FALSE(car.body->isKinematic());
 }
 
+TEST(FollowAI, APutDownOntoAnotherCarStepsBackDownTheChainUntilTheSpotIsFree) {
+    AiTrack track;
+    VehicleWaypoint& behind = track.AddWaypoint(0, "2", Vector3(0.f, 1.f, -30.f));
+    VehicleWaypoint& after = track.AddWaypoint(0, "3", Vector3(30.f, 1.f, -30.f));
+    AiTrack::Chain({&behind, &after});
+    // A car already stands on the point, and another one a spot further back.
+    track.AddStandIn(Vector3(0.f, 1.f, -30.f), 90.f, [](FollowAI& ai) { ai.SetEnabled(false); });
+    track.AddStandIn(Vector3(-7.f, 1.f, -30.f), 90.f, [](FollowAI& ai) { ai.SetEnabled(false); });
+    StandInCar& car = track.AddStandIn(Vector3(0.f), 30.f, [](FollowAI& ai) { ai.possibleToMissPoint = false; });
+    track.RunUntilTakeOver(*car.ai);
+    const double takeOver = track.engine.time().time;
+    while (!car.body->isKinematic() && track.engine.time().time < takeOver + 5.0) track.Step();
+    ASSERT_TRUE(car.body->isKinematic());
+    // Facing the next point (+X), so back down the chain is -X, 7 m a spot.
+    EXPECT_LT(Distance(car.object->transform().position(), Vector3(-14.f, 1.f, -30.f)), 1e-3f);
+}
+
 TEST(FollowAI, AHiddenCarIsGivenUpForItsLastSeenPointFacingWorldForward) {
     AiTrack track;
     constexpr int kWallLayer = 10;

@@ -74,6 +74,23 @@ TEST(AutomaticGearbox, LeavingReverseUnderFullThrottleShiftsToFirstOnce) {
     EXPECT_GT(bench.gearbox->newDrive->torque, 0.f);
 }
 
+TEST(AutomaticGearbox, PartThrottleLeavesReverseOnlyWithTheBrakeReleased) {
+    // An AI driver's throttle is its waypoint's speed factor, often below full: it must not
+    // keep driving backwards while it asks to go forwards.
+    struct Case {
+        float accel;
+        float brake;
+        int gearAfter;
+    };
+    for (const Case c : {Case{0.5f, 0.f, 2}, Case{0.05f, 0.f, 2}, Case{0.5f, 0.5f, 0}, Case{0.f, 1.f, 0}}) {
+        GearboxBench bench;
+        bench.gearbox->currentGear = 0;
+        bench.vp->reversing = true;
+        bench.Step(20.f, c.accel, c.brake);
+        EXPECT_EQ(bench.gearbox->currentGear, c.gearAfter) << "accel " << c.accel << " brake " << c.brake;
+    }
+}
+
 TEST(AutomaticGearbox, LaunchPushOnlyAboveEightyPercentThrottleInFirst) {
     struct Case {
         float accel;
