@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "race/Restart.h"
+#include "race/StuntPopup.h"
 #include "race/VehicleHud.h"
 
 namespace tv {
@@ -68,6 +69,9 @@ RaceStatusScreen::Widgets RaceStatusScreen::Build(Engine& e, GameObject& canvasG
         hud->stuntMode = true;
         hud->stuntText = w.stunt;
         hud->scoreText = w.score;
+        auto& popup = stunt.gameObject().AddComponent<StuntPopup>();
+        popup.hud = hud;
+        popup.text = w.stunt;
     }
     if (!race) return w;
 

@@ -12,6 +12,7 @@
 #include "race/Restart.h"
 #include "race/StuntDetect.h"
 #include "race/StuntManager.h"
+#include "race/StuntPopup.h"
 #include "race/VehicleHud.h"
 #include "race/VehicleMenu.h"
 #include "race/boostbar.h"
@@ -33,6 +34,7 @@ void RegisterRaceTypes(TypeRegistry& registry) {
     registry.Register<TrackPoint>();
     registry.Register<RankManager>();
     registry.Register<VehicleMenu>();
+    registry.Register<StuntPopup>();
 }
 
 } // namespace tv

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "race/StuntDetect.h"
+#include "race/StuntPopup.h"
 #include "race/boostbar.h"
 #include "vehicle/VehicleParent.h"
 
@@ -85,6 +86,31 @@ TEST(VehicleHud, InStuntModeTheScoreOfTheCarsDetectorShowsWithThousandsSeparator
     rig.detector->score = 1234.6f;
     rig.engine.RunFrame(kFrame);
     EXPECT_EQ(rig.score.text, "Score: 1,235");
+}
+
+TEST(StuntPopup, ShowsTheStuntThenItsPointsUntilTheHudLetsTheTextGo) {
+    HudRig rig(true);
+    rig.detector->SetEnabled(false);  // the test writes what the detector would
+    auto& popup = rig.stunt.gameObject().AddComponent<StuntPopup>();
+    popup.hud = rig.hud;
+    popup.text = &rig.stunt;
+    rig.detector->score = 100.f;
+    rig.detector->stuntString = "Jump: 12 m";
+    rig.engine.RunFrame(kFrame);
+    EXPECT_EQ(rig.stunt.text, "Jump: 12 m");
+    // Landing banks the jump and empties the detector's text in the same step.
+    rig.detector->stuntString.clear();
+    rig.detector->score = 240.f;
+    rig.engine.RunFrame(kFrame);
+    EXPECT_EQ(rig.stunt.text, "Jump: 12 m  +140");
+    for (int i = 0; i < 150; ++i) rig.engine.RunFrame(kFrame);  // past the HUD's 2 s hold
+    EXPECT_EQ(rig.stunt.text, "");
+    // A crash scores nothing and shows no points.
+    rig.detector->stuntString = "Crashed";
+    rig.engine.RunFrame(kFrame);
+    rig.detector->stuntString.clear();
+    rig.engine.RunFrame(kFrame);
+    EXPECT_EQ(rig.stunt.text, "Crashed");
 }
 
 TEST(boostbar, TheGaugeFillsHalfTheRingWhenFull) {
