@@ -116,6 +116,18 @@ TEST(CityRace, AutopilotHandsThePlayersCarToItsDriverFromTheStart) {
     EXPECT_TRUE(player->GetComponent<FollowAI>()->enabled());
 }
 
+TEST(CityRace, AtTheFinishThePlayersCarIsHandedToItsDriver) {
+    CityRun run(CityScene::kRaceIndex);
+    GameObject* player = run.engine.FindWithTag("Igrok");
+    ASSERT_TRUE(player);
+    auto ai = player->GetComponent<FollowAI>();
+    run.engine.RunFrame(1.0 / 60.0);
+    EXPECT_FALSE(ai->enabled());
+    RankManager::isFinished = true;
+    run.engine.RunFrame(1.0 / 60.0);
+    EXPECT_TRUE(ai->enabled());
+}
+
 TEST(RaceResults, RaceTimeIsMinutesSecondsAndHundredths) {
     EXPECT_EQ(RaceResults::RaceTimeOf("01:23:45"), 83045);
     EXPECT_EQ(RaceResults::RaceTimeOf("00:00:00"), 0);
