@@ -104,7 +104,12 @@ void PauseSelector::startBoost() {
     SetActive(boostActive, true);
 }
 
-void PauseSelector::restartClick() { Log::info("PauseSelector: restarting the race needs the scene flow"); }
+void PauseSelector::restartClick() {
+    // The load resets the pause flag; the time scale is the engine's and must run again.
+    engine().SetTimeScale(kRacingTimeScale);
+    const int index = engine().activeScene().buildIndex;
+    if (index < 0 || !engine().LoadScene(index)) Log::error("PauseSelector: no scene to restart");
+}
 
 void PauseSelector::menuClick() { Log::info("PauseSelector: going back to the menu needs the scene flow"); }
 

@@ -56,9 +56,10 @@ public:
     void photomodeBackClick();
     /// Swaps the charging panel for the nitro control.
     void startBoost();
-    /// The pause menu's restart and back-to-menu controls; they need the scene flow, which
-    /// this build does not have yet, and only say so.
+    /// The pause menu's restart control: the time runs again and the current scene loads
+    /// afresh (a new race, or free ride from its spawn).
     void restartClick();
+    /// Back to the menu; the menu scene does not exist yet, so this only says so.
     void menuClick();
 
     /// True when a source named `objectName` gets its sound back on resume.

@@ -9,7 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "race/Restart.h"
+#include "race/PauseSelector.h"
 #include "race/StuntPopup.h"
 #include "race/VehicleHud.h"
 
@@ -106,8 +106,11 @@ RaceStatusScreen::Widgets RaceStatusScreen::Build(Engine& e, GameObject& canvasG
     w.finishScore = &FinishRow(e, panel, "ScoreValue", "SCORE", -180.f);
     GameObject& again = Node(e, panel, "RaceAgain", {0.5f, 0.f}, {420.f, 100.f}, {0.f, 90.f});
     again.AddComponent<Image>().color = kButton;
-    if (GameObject* restart = e.Find("RestartButton"))
-        if (Restart* r = restart->GetComponent<Restart>().get()) again.AddComponent<Button>().onClick.AddBinding(*r, "RestartLevel");
+    // The pause menu's restart: the time runs at full speed again (the finish slows it) and
+    // the race loads afresh.
+    if (GameObject* camera = e.Find(PauseSelector::kCameraName))
+        if (PauseSelector* p = camera->GetComponent<PauseSelector>().get())
+            again.AddComponent<Button>().onClick.AddBinding(*p, "restartClick");
     Words(e, again, "Label", "RACE AGAIN", kCentre, {420.f, 100.f}, Vector2(0.f), 44);
     finish.SetActive(false);
     w.finishScreen = &finish;

@@ -176,5 +176,23 @@ TEST(PauseSelector, ALoadedSceneStartsUnpaused) {
     EXPECT_FALSE(PauseSelector::isPaused);
 }
 
+TEST(PauseSelector, RestartFromThePauseMenuLoadsTheSceneAfreshWithTimeRunning) {
+    Engine engine;
+    SceneCatalog::RegisterAll(engine);
+    engine.LoadScene("ProvingGround");
+    for (int i = 0; i < 120; ++i) engine.RunFrame(kFrame);
+    GameObject* camera = engine.Find("Main Camera");
+    ASSERT_TRUE(camera);
+    camera->GetComponent<PauseSelector>()->pauseClick();
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(engine.time().timeScale, 0.0);
+    engine.Find("Main Camera")->GetComponent<PauseSelector>()->restartClick();
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(engine.activeScene().name, "ProvingGround");
+    EXPECT_EQ(engine.time().timeScale, 1.0);
+    EXPECT_FALSE(PauseSelector::isPaused);
+    EXPECT_LT(engine.time().timeSinceLevelLoad, 0.1);
+}
+
 } // namespace
 } // namespace tv
