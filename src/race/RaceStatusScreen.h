@@ -11,7 +11,8 @@ class Text;
 /// The race's own widgets on top of the race screen: the place and lap counter, the race
 /// clock (minutes, seconds, hundredths), the stunt text and score, and the finish screen
 /// (its own canvas, hidden until the finish) with place, time, jumps, drifts and score and a
-/// control to race again. Built after the race screen, whose pause controller it uses. Layout in reference pixels of a 1920 x 1080 screen.
+/// control to race again. Built after the race screen, whose pause controller it uses.
+/// Layout in reference pixels of a 1920 x 1080 screen.
 class RaceStatusScreen {
 public:
     struct Widgets {
