@@ -145,6 +145,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     if (b.world_ == this) return;
     b.world_ = this;
     bodies_.push_back(&b);
+    ++bodiesAdded_;
     Transform& t = b.transform();
     const Pose pose{t.position(), t.rotation()};
     b.writtenPose_ = pose;
@@ -284,8 +285,15 @@ void PhysicsWorld::RebuildCompound(Rigidbody& b) {
 void PhysicsWorld::Rebuild() {
     structureDirty_ = false;
     touched_.clear();
+    // A static collider keeps having no body until a body is added or a parent changes; its
+    // moves and resizes are found by the sync. So a scene of thousands of static colliders
+    // pays only for the ones that may have changed.
+    const bool sameTrees = rebuildReparents_ == engine_.reparents() && rebuildBodiesAdded_ == bodiesAdded_;
+    rebuildReparents_ = engine_.reparents();
+    rebuildBodiesAdded_ = bodiesAdded_;
     for (Collider* cp : colliders_) {
         Collider& c = *cp;
+        if (sameTrees && !c.body_ && c.ownObjectInWorld_ && !c.shapeDirty_) continue;
         Rigidbody* owner = OwnerOf(c);
         const Vector3 scale = ScaleOf(c);
         const bool attached = c.body_ != nullptr || c.ownObjectInWorld_;
