@@ -13,6 +13,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "race/PauseSelector.h"
+#include "race/RaceUiKit.h"
 #include "race/PhotoMode.h"
 #include "race/VehicleHud.h"
 #include "race/boostbar.h"
@@ -20,6 +21,8 @@
 namespace tv {
 
 namespace {
+
+using Kit = RaceUiKit;
 
 const Color kPanel{0.05f, 0.06f, 0.08f, 0.55f};
 const Color kButton{1.f, 1.f, 1.f, 0.35f};
@@ -32,40 +35,13 @@ const Color kBackdrop{0.f, 0.f, 0.f, 0.6f};
 const Vector2 kTopLeft{0.f, 1.f}, kTopRight{1.f, 1.f}, kBottomRight{1.f, 0.f}, kBottom{0.5f, 0.f},
     kCentre{0.5f, 0.5f}, kLeft{0.f, 0.5f};
 
-GameObject& Node(Engine& e, GameObject& parent, const std::string& name, const Vector2& anchor, const Vector2& size,
-                 const Vector2& position) {
-    GameObject& go = e.CreateGameObject(name, &parent.transform());
-    go.SetLayer(Layers::kUI);
-    go.AddComponent<RectTransform>().SetAnchoredRect(anchor, size, position);
-    return go;
-}
-
-Text& Words(Engine& e, GameObject& parent, const std::string& name, const std::string& text, const Vector2& anchor,
-            const Vector2& size, const Vector2& position, int fontSize, TextAnchor align = TextAnchor::MiddleCenter) {
-    auto& t = Node(e, parent, name, anchor, size, position).AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = true;
-    t.alignment = align;
-    t.raycastTarget = false;
-    return t;
-}
-
-Image& Fill(Engine& e, GameObject& parent, const std::string& name, const Vector2& anchor, const Vector2& size,
-            const Vector2& position, const Color& c) {
-    auto& img = Node(e, parent, name, anchor, size, position).AddComponent<Image>();
-    img.color = c;
-    img.raycastTarget = false;
-    return img;
-}
-
 GameObject& LabelledButton(Engine& e, GameObject& parent, const std::string& name, const std::string& label,
                            const Vector2& anchor, const Vector2& size, const Vector2& position, Component& target,
                            const std::string& method) {
-    GameObject& go = Node(e, parent, name, anchor, size, position);
+    GameObject& go = Kit::Node(e, parent, name, anchor, size, position);
     go.AddComponent<Image>().color = kButton;
     go.AddComponent<Button>().onClick.AddBinding(target, method);
-    GameObject& caption = Node(e, go, "Label", kCentre, size, Vector2(0.f));
+    GameObject& caption = Kit::Node(e, go, "Label", kCentre, size, Vector2(0.f));
     auto& t = caption.AddComponent<Text>();
     t.text = label;
     t.fontSize = static_cast<int>(size.y * 0.45f);
@@ -78,14 +54,14 @@ GameObject& LabelledButton(Engine& e, GameObject& parent, const std::string& nam
 GameObject& HoldButton(Engine& e, GameObject& parent, const std::string& name, const std::string& label,
                        const Vector2& position, MenuCamera& orbit, const std::string& method) {
     const Vector2 size{120.f, 120.f};
-    GameObject& go = Node(e, parent, name, kLeft, size, position);
+    GameObject& go = Kit::Node(e, parent, name, kLeft, size, position);
     go.AddComponent<Image>().color = kButton;
     auto& hold = go.AddComponent<TouchControl>();
     hold.normalColor = kButton;
     hold.pressedColor = kButtonPressed;
     hold.onPress.AddBinding(orbit, method, MethodArg(true));
     hold.onRelease.AddBinding(orbit, method, MethodArg(false));
-    Words(e, go, "Label", label, kCentre, size, Vector2(0.f), 56);
+    Kit::Words(e, go, "Label", label, kCentre, size, Vector2(0.f), 56);
     return go;
 }
 
@@ -99,18 +75,18 @@ GameObject& ExtraCanvas(Engine& e, const std::string& name, int sortingOrder) {
 }
 
 void Hud(Engine& e, GameObject& canvasGame, GameObject* car) {
-    GameObject& panel = Node(e, canvasGame, "Hud", kBottom, {520.f, 230.f}, {0.f, 135.f});
+    GameObject& panel = Kit::Node(e, canvasGame, "Hud", kBottom, {520.f, 230.f}, {0.f, 135.f});
     panel.AddComponent<Image>([](Image& i) {
         i.color = kPanel;
         i.raycastTarget = false;
     });
-    Text& speed = Words(e, panel, "Speed", "0", kTopLeft, {260.f, 100.f}, {150.f, -58.f}, 96);
-    Words(e, panel, "SpeedUnit", "mph", kTopLeft, {120.f, 40.f}, {150.f, -128.f}, 30);
-    Text& gear = Words(e, panel, "Gear", "", kTopRight, {200.f, 60.f}, {-110.f, -50.f}, 38);
-    Text& steering = Words(e, panel, "SteeringMode", "", kBottom, {480.f, 40.f}, {0.f, 28.f}, 26);
+    Text& speed = Kit::Words(e, panel, "Speed", "0", kTopLeft, {260.f, 100.f}, {150.f, -58.f}, 96);
+    Kit::Words(e, panel, "SpeedUnit", "mph", kTopLeft, {120.f, 40.f}, {150.f, -128.f}, 30);
+    Text& gear = Kit::Words(e, panel, "Gear", "", kTopRight, {200.f, 60.f}, {-110.f, -50.f}, 38);
+    Text& steering = Kit::Words(e, panel, "SteeringMode", "", kBottom, {480.f, 40.f}, {0.f, 28.f}, 26);
 
     // The rev gauge: a slider for the value, a bar that shows its share of the range.
-    GameObject& rev = Node(e, panel, "RevGauge", kBottom, {460.f, 26.f}, {0.f, 70.f});
+    GameObject& rev = Kit::Node(e, panel, "RevGauge", kBottom, {460.f, 26.f}, {0.f, 70.f});
     rev.AddComponent<Image>([](Image& i) {
         i.color = kGaugeBack;
         i.raycastTarget = false;
@@ -118,7 +94,7 @@ void Hud(Engine& e, GameObject& canvasGame, GameObject* car) {
     Slider& meter = rev.AddComponent<Slider>();
     meter.interactable = false;
     meter.SetMaxValue(1.f);  // the pitch target is a share of the engine speed range
-    Image& revFill = Fill(e, rev, "Fill", kCentre, {460.f, 26.f}, Vector2(0.f), kRev);
+    Image& revFill = Kit::Fill(e, rev, "Fill", kCentre, {460.f, 26.f}, Vector2(0.f), kRev);
     revFill.type = ImageType::Filled;
     revFill.fillMethod = FillMethod::Horizontal;
     revFill.SetFillAmount(0.f);
@@ -143,30 +119,30 @@ GameObject& RaceScreen::Build(Engine& e, GameObject& canvasGame, GameObject& cam
     Hud(e, canvasGame, car);
 
     // Nitro: the heat ring above the nitro control, and the two panels in the control's place.
-    GameObject& gauge = Node(e, canvasGame, "BoostGauge", kBottomRight, {200.f, 200.f}, {-175.f, 840.f});
-    Fill(e, gauge, "Back", kCentre, {200.f, 200.f}, Vector2(0.f), kGaugeBack);
-    Image& heat = Fill(e, gauge, "Heat", kCentre, {200.f, 200.f}, Vector2(0.f), kNitroHeat);
+    GameObject& gauge = Kit::Node(e, canvasGame, "BoostGauge", kBottomRight, {200.f, 200.f}, {-175.f, 840.f});
+    Kit::Fill(e, gauge, "Back", kCentre, {200.f, 200.f}, Vector2(0.f), kGaugeBack);
+    Image& heat = Kit::Fill(e, gauge, "Heat", kCentre, {200.f, 200.f}, Vector2(0.f), kNitroHeat);
     heat.type = ImageType::Filled;
     heat.fillMethod = FillMethod::Radial360;
     heat.fillOrigin = 0;
     heat.SetFillAmount(0.f);
-    Words(e, gauge, "Caption", "HEAT", kCentre, {200.f, 60.f}, Vector2(0.f), 36);
+    Kit::Words(e, gauge, "Caption", "HEAT", kCentre, {200.f, 60.f}, Vector2(0.f), 36);
     gauge.AddComponent<boostbar>()._bar = &heat;
 
-    GameObject& charging = Node(e, canvasGame, "BoostCharging", kBottomRight, {230.f, 150.f}, {-175.f, 500.f});
+    GameObject& charging = Kit::Node(e, canvasGame, "BoostCharging", kBottomRight, {230.f, 150.f}, {-175.f, 500.f});
     charging.AddComponent<Image>([](Image& i) {
         i.color = kPanel;
         i.raycastTarget = false;
     });
-    Words(e, charging, "Label", "NITRO\nCHARGING", kCentre, {230.f, 150.f}, Vector2(0.f), 32);
-    GameObject& active = Node(e, canvasGame, "BoostActive", kBottomRight, {230.f, 150.f}, {-175.f, 500.f});
+    Kit::Words(e, charging, "Label", "NITRO\nCHARGING", kCentre, {230.f, 150.f}, Vector2(0.f), 32);
+    GameObject& active = Kit::Node(e, canvasGame, "BoostActive", kBottomRight, {230.f, 150.f}, {-175.f, 500.f});
 
     // Pause menu.
     GameObject& pause = ExtraCanvas(e, "PauseCanvas", 10);
-    GameObject& backdrop = Node(e, pause, "Backdrop", kCentre, {0.f, 0.f}, Vector2(0.f));
+    GameObject& backdrop = Kit::Node(e, pause, "Backdrop", kCentre, {0.f, 0.f}, Vector2(0.f));
     backdrop.GetComponent<RectTransform>()->StretchToParent();
     backdrop.AddComponent<Image>().color = kBackdrop;
-    Words(e, pause, "Title", "PAUSED", kCentre, {800.f, 140.f}, {0.f, 330.f}, 110);
+    Kit::Words(e, pause, "Title", "PAUSED", kCentre, {800.f, 140.f}, {0.f, 330.f}, 110);
 
     // Photo mode: the six controls on the left third, where taps never hide them.
     GameObject& photo = ExtraCanvas(e, "PhotoCanvas", 10);

@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "race/PauseSelector.h"
+#include "race/RaceUiKit.h"
 #include "race/StuntPopup.h"
 #include "race/VehicleHud.h"
 
@@ -17,31 +18,14 @@ namespace tv {
 
 namespace {
 
+using Kit = RaceUiKit;
+
 const Color kPanel{0.05f, 0.06f, 0.08f, 0.55f};
 const Color kBackdrop{0.f, 0.f, 0.f, 0.65f};
 const Color kButton{1.f, 1.f, 1.f, 0.35f};
 const Color kGold{1.f, 0.84f, 0.f, 1.f};
 
 const Vector2 kTop{0.5f, 1.f}, kTopLeft{0.f, 1.f}, kCentre{0.5f, 0.5f};
-
-GameObject& Node(Engine& e, GameObject& parent, const std::string& name, const Vector2& anchor, const Vector2& size,
-                 const Vector2& position) {
-    GameObject& go = e.CreateGameObject(name, &parent.transform());
-    go.SetLayer(Layers::kUI);
-    go.AddComponent<RectTransform>().SetAnchoredRect(anchor, size, position);
-    return go;
-}
-
-Text& Words(Engine& e, GameObject& parent, const std::string& name, const std::string& text, const Vector2& anchor,
-            const Vector2& size, const Vector2& position, int fontSize, TextAnchor align = TextAnchor::MiddleCenter) {
-    auto& t = Node(e, parent, name, anchor, size, position).AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.bold = true;
-    t.alignment = align;
-    t.raycastTarget = false;
-    return t;
-}
 
 void Backing(GameObject& go, const Color& c) {
     go.AddComponent<Image>([&](Image& i) {
@@ -52,8 +36,8 @@ void Backing(GameObject& go, const Color& c) {
 
 /// One "Label  value" row of the finish screen; returns the value text.
 Text& FinishRow(Engine& e, GameObject& panel, const std::string& name, const std::string& label, float y) {
-    Words(e, panel, name + "Label", label, kCentre, {360.f, 80.f}, {-200.f, y}, 48, TextAnchor::MiddleLeft);
-    return Words(e, panel, name, "", kCentre, {360.f, 80.f}, {200.f, y}, 56, TextAnchor::MiddleRight);
+    Kit::Words(e, panel, name + "Label", label, kCentre, {360.f, 80.f}, {-200.f, y}, 48, TextAnchor::MiddleLeft);
+    return Kit::Words(e, panel, name, "", kCentre, {360.f, 80.f}, {200.f, y}, 56, TextAnchor::MiddleRight);
 }
 
 } // namespace
@@ -61,10 +45,10 @@ Text& FinishRow(Engine& e, GameObject& panel, const std::string& name, const std
 RaceStatusScreen::Widgets RaceStatusScreen::Build(Engine& e, GameObject& canvasGame, bool race) {
     Widgets w;
     // Stunts: the running text under the top edge, the score beside the HUD.
-    Text& stunt = Words(e, canvasGame, "StuntText", "", kTop, {1100.f, 90.f}, {0.f, -260.f}, 58);
+    Text& stunt = Kit::Words(e, canvasGame, "StuntText", "", kTop, {1100.f, 90.f}, {0.f, -260.f}, 58);
     stunt.color = kGold;
     w.stunt = &stunt;
-    w.score = &Words(e, canvasGame, "StuntScore", "Score: 0", {0.5f, 0.f}, {520.f, 60.f}, {0.f, 285.f}, 40);
+    w.score = &Kit::Words(e, canvasGame, "StuntScore", "Score: 0", {0.5f, 0.f}, {520.f, 60.f}, {0.f, 285.f}, 40);
     if (VehicleHud* hud = canvasGame.GetComponentInChildren<VehicleHud>().get()) {
         hud->stuntMode = true;
         hud->stuntText = w.stunt;
@@ -76,42 +60,42 @@ RaceStatusScreen::Widgets RaceStatusScreen::Build(Engine& e, GameObject& canvasG
     if (!race) return w;
 
     // Place, lap and clock in one panel at the top left, under the restart control.
-    GameObject& status = Node(e, canvasGame, "RaceStatus", kTopLeft, {420.f, 250.f}, {250.f, -290.f});
+    GameObject& status = Kit::Node(e, canvasGame, "RaceStatus", kTopLeft, {420.f, 250.f}, {250.f, -290.f});
     Backing(status, kPanel);
-    Words(e, status, "PlaceLabel", "POS", kTopLeft, {120.f, 50.f}, {75.f, -40.f}, 32);
-    w.place = &Words(e, status, "Place", "1", kTopLeft, {120.f, 90.f}, {75.f, -100.f}, 80);
-    Words(e, status, "LapLabel", "LAP", kTopLeft, {200.f, 50.f}, {290.f, -40.f}, 32);
-    w.lap = &Words(e, status, "Lap", "1", kTopLeft, {120.f, 90.f}, {250.f, -100.f}, 80);
-    Words(e, status, "LapOf", "/2", kTopLeft, {80.f, 60.f}, {345.f, -110.f}, 40);
+    Kit::Words(e, status, "PlaceLabel", "POS", kTopLeft, {120.f, 50.f}, {75.f, -40.f}, 32);
+    w.place = &Kit::Words(e, status, "Place", "1", kTopLeft, {120.f, 90.f}, {75.f, -100.f}, 80);
+    Kit::Words(e, status, "LapLabel", "LAP", kTopLeft, {200.f, 50.f}, {290.f, -40.f}, 32);
+    w.lap = &Kit::Words(e, status, "Lap", "1", kTopLeft, {120.f, 90.f}, {250.f, -100.f}, 80);
+    Kit::Words(e, status, "LapOf", "/2", kTopLeft, {80.f, 60.f}, {345.f, -110.f}, 40);
     // The clock: three fields, each written on its own (minutes, seconds, hundredths).
-    w.clockMin = &Words(e, status, "ClockMin", "00", kTopLeft, {90.f, 70.f}, {95.f, -200.f}, 54);
-    Words(e, status, "ClockColon1", ":", kTopLeft, {30.f, 70.f}, {155.f, -200.f}, 54);
-    w.clockSec = &Words(e, status, "ClockSec", "00", kTopLeft, {90.f, 70.f}, {215.f, -200.f}, 54);
-    Words(e, status, "ClockColon2", ":", kTopLeft, {30.f, 70.f}, {275.f, -200.f}, 54);
-    w.clockMil = &Words(e, status, "ClockMil", "00", kTopLeft, {90.f, 70.f}, {335.f, -200.f}, 54);
+    w.clockMin = &Kit::Words(e, status, "ClockMin", "00", kTopLeft, {90.f, 70.f}, {95.f, -200.f}, 54);
+    Kit::Words(e, status, "ClockColon1", ":", kTopLeft, {30.f, 70.f}, {155.f, -200.f}, 54);
+    w.clockSec = &Kit::Words(e, status, "ClockSec", "00", kTopLeft, {90.f, 70.f}, {215.f, -200.f}, 54);
+    Kit::Words(e, status, "ClockColon2", ":", kTopLeft, {30.f, 70.f}, {275.f, -200.f}, 54);
+    w.clockMil = &Kit::Words(e, status, "ClockMil", "00", kTopLeft, {90.f, 70.f}, {335.f, -200.f}, 54);
 
     // The finish screen: a canvas of its own, shown when the player's race ends.
     GameObject& finish = e.CreateGameObject("AfterFinishScreen");
     finish.SetLayer(Layers::kUI);
     finish.AddComponent<Canvas>().sortingOrder = 5;
     finish.AddComponent<RectTransform>();
-    GameObject& panel = Node(e, finish, "Panel", kCentre, {900.f, 760.f}, Vector2(0.f));
+    GameObject& panel = Kit::Node(e, finish, "Panel", kCentre, {900.f, 760.f}, Vector2(0.f));
     Backing(panel, kBackdrop);
-    Text& title = Words(e, panel, "Title", "FINISH", kTop, {800.f, 130.f}, {0.f, -85.f}, 100);
+    Text& title = Kit::Words(e, panel, "Title", "FINISH", kTop, {800.f, 130.f}, {0.f, -85.f}, 100);
     title.color = kGold;
     w.finishPlace = &FinishRow(e, panel, "PlaceValue", "PLACE", 180.f);
     w.finishTime = &FinishRow(e, panel, "TimeValue", "TIME", 90.f);
     w.finishJumps = &FinishRow(e, panel, "JumpsValue", "JUMPS (m)", 0.f);
     w.finishDrifts = &FinishRow(e, panel, "DriftsValue", "DRIFTS (m)", -90.f);
     w.finishScore = &FinishRow(e, panel, "ScoreValue", "SCORE", -180.f);
-    GameObject& again = Node(e, panel, "RaceAgain", {0.5f, 0.f}, {420.f, 100.f}, {0.f, 90.f});
+    GameObject& again = Kit::Node(e, panel, "RaceAgain", {0.5f, 0.f}, {420.f, 100.f}, {0.f, 90.f});
     again.AddComponent<Image>().color = kButton;
     // The pause menu's restart: the time runs at full speed again (the finish slows it) and
     // the race loads afresh.
     if (GameObject* camera = e.Find(PauseSelector::kCameraName))
         if (PauseSelector* p = camera->GetComponent<PauseSelector>().get())
             again.AddComponent<Button>().onClick.AddBinding(*p, "restartClick");
-    Words(e, again, "Label", "RACE AGAIN", kCentre, {420.f, 100.f}, Vector2(0.f), 44);
+    Kit::Words(e, again, "Label", "RACE AGAIN", kCentre, {420.f, 100.f}, Vector2(0.f), 44);
     finish.SetActive(false);
     w.finishScreen = &finish;
     return w;
