@@ -26,7 +26,7 @@ CLI::Validator NumberAtLeast(double min, bool strict) {
 
 void AppOptions::Register(CLI::App& app) {
     app.add_flag("--headless", headless, "Run without a window or sound, as fast as possible");
-    app.add_option("--scene", scene, "First scene: build index or name (ProvingGround = 7 free drive, Demo = 6 platform demo)")->capture_default_str();
+    app.add_option("--scene", scene, "First scene: build index or name (GAME = 4 city race, FreeRide = 2 city free ride, ProvingGround = 7 test track, Demo = 6 platform demo)")->capture_default_str();
     secondsOption_ = app.add_option("--seconds", seconds, "Headless: simulated seconds to run (0 = until the scene ends the run)")
         ->check(NumberAtLeast(0.0, false))
         ->capture_default_str();

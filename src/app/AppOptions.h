@@ -14,8 +14,8 @@ namespace tv {
 struct AppOptions {
     bool headless = false;
     /// Build index (digits) or name/path of the first scene. Until the menus exist the game
-    /// starts in free drive on the proving ground.
-    std::string scene = "ProvingGround";
+    /// starts in the race through the city.
+    std::string scene = "GAME";
     /// Simulated seconds to run headless; 0 = until the scene ends the run.
     double seconds = 10.0;
     /// Fixed frame time of headless runs, seconds (> 0).

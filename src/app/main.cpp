@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     const bool known = IsIndex(options.scene) ? engine.sceneRegistry().Find(std::stoi(options.scene)) != nullptr
                                               : engine.sceneRegistry().Find(options.scene) != nullptr;
     if (!known) {
-        std::fprintf(stderr, "torvane: --scene %s: no such scene (build indices 0-6 or a scene name such as ProvingGround)\n",
+        std::fprintf(stderr, "torvane: --scene %s: no such scene (build indices 0-7 or a scene name such as GAME, FreeRide or ProvingGround)\n",
                      options.scene.c_str());
         return 2;
     }
