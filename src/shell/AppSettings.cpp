@@ -156,16 +156,8 @@ void AppSettings::CaptureMainCamera() {
 
 void AppSettings::OnEnable() {
     Initialize();
-    if (!renderHookAdded_) {
-        // The engine keeps its subscribers for its whole life, so the handler checks that
-        // this instance still lives and is enabled; a former scene's instance never runs.
-        engine().AddBeforeCameraRender([self = Ref<AppSettings>(this)](Component& camera) {
-            if (AppSettings* settings = self.get(); settings && settings->renderHookActive_)
-                settings->SetRenderScale(camera);
-        });
-        renderHookAdded_ = true;
-    }
-    renderHookActive_ = true;
+    if (renderHook_ == 0)
+        renderHook_ = engine().AddBeforeCameraRender([this](Component& camera) { SetRenderScale(camera); });
 }
 
 void AppSettings::Start() {
@@ -173,9 +165,15 @@ void AppSettings::Start() {
     if (!MainCamera) CaptureMainCamera();
 }
 
-void AppSettings::OnDisable() { renderHookActive_ = false; }
+void AppSettings::OnDisable() { RemoveRenderHook(); }
 
-void AppSettings::OnDestroy() { renderHookActive_ = false; }
+void AppSettings::OnDestroy() { RemoveRenderHook(); }
+
+void AppSettings::RemoveRenderHook() {
+    // A scene change leaves no handler of a former scene behind.
+    if (renderHook_ != 0) engine().RemoveBeforeCameraRender(renderHook_);
+    renderHook_ = 0;
+}
 
 void AppSettings::Update() {
     if (Text* debug = textUI.get()) debug->SetText(textDebugWindow);

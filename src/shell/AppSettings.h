@@ -107,8 +107,9 @@ private:
     void LoadThroughLoadingScene(int buildIndex);
     void ShowPage(const Ref<GameObject>& page, const char* field, bool shown);
 
-    bool renderHookAdded_ = false;
-    bool renderHookActive_ = false;
+    /// Handle of the before-camera-render hook while enabled; 0 when none.
+    int renderHook_ = 0;
+    void RemoveRenderHook();
 };
 
 } // namespace tv

@@ -368,7 +368,10 @@ void Engine::RunFrame(double realDeltaTime) {
     for (std::size_t i = 0; i < cameras_.size(); ++i) {
         Component* cam = cameras_[i];
         if (!cam || !cam->isActiveAndEnabled()) continue;
-        for (auto& cb : beforeCameraRender_) Guard("before camera render", [&] { cb(*cam); });
+        // Removed hooks stay as empty entries until the next one is added.
+        for (std::size_t h = 0; h < beforeCameraRender_.size(); ++h)
+            if (beforeCameraRender_[h].callback)
+                Guard("before camera render", [&] { beforeCameraRender_[h].callback(*cam); });
         for (auto& m : modules_) m->RenderCamera(*this, *cam);
     }
     EraseNulls(cameras_);
@@ -688,8 +691,17 @@ void Engine::RegisterCamera(Component& camera) {
 void Engine::UnregisterCamera(Component& camera) {
     std::replace(cameras_.begin(), cameras_.end(), &camera, static_cast<Component*>(nullptr));
 }
-void Engine::AddBeforeCameraRender(std::function<void(Component&)> cb) {
-    beforeCameraRender_.push_back(std::move(cb));
+int Engine::AddBeforeCameraRender(std::function<void(Component&)> cb) {
+    // Removed hooks are only emptied (a hook may go while the hooks run); drop them here.
+    std::erase_if(beforeCameraRender_, [](const CameraRenderHook& h) { return !h.callback; });
+    const int handle = nextCameraRenderHook_++;
+    beforeCameraRender_.push_back({handle, std::move(cb)});
+    return handle;
+}
+
+void Engine::RemoveBeforeCameraRender(int handle) {
+    for (CameraRenderHook& h : beforeCameraRender_)
+        if (h.handle == handle) h.callback = nullptr;
 }
 
 } // namespace tv

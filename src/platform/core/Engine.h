@@ -138,7 +138,10 @@ public:
     void UnregisterCamera(Component& camera);
     const std::vector<Component*>& cameras() const { return cameras_; }
     /// Subscribers run before each camera renders (also headless, where nothing is drawn).
-    void AddBeforeCameraRender(std::function<void(Component& camera)> callback);
+    /// Returns a handle for RemoveBeforeCameraRender.
+    int AddBeforeCameraRender(std::function<void(Component& camera)> callback);
+    /// Stops the callback of `handle`; unknown handles are ignored.
+    void RemoveBeforeCameraRender(int handle);
 
     /// Runs `fn`, catching a missing reference or other error, logging it once per place.
     /// Returns false if it failed.
@@ -226,7 +229,12 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::vector<Component*> cameras_;
-    std::vector<std::function<void(Component&)>> beforeCameraRender_;
+    struct CameraRenderHook {
+        int handle = 0;
+        std::function<void(Component&)> callback;  // empty once removed
+    };
+    std::vector<CameraRenderHook> beforeCameraRender_;
+    int nextCameraRenderHook_ = 1;
     std::vector<std::function<void()>> sceneLoadResets_;
     std::vector<std::function<void(const ActiveScene&)>> sceneLoadedListeners_;
     std::unordered_set<std::string> reportedErrors_;
