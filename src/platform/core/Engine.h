@@ -152,6 +152,9 @@ public:
     /// the new count, which also stamps the written tree's root (GameObject::transformStamp).
     std::uint64_t NoteTransformWrite() { return ++transformWrites_; }
     std::uint64_t transformWrites() const { return transformWrites_; }
+    /// Counts layer changes of objects, so whoever keeps objects by layer can tell.
+    void NoteLayerChange() { ++layerChanges_; }
+    std::uint64_t layerChanges() const { return layerChanges_; }
     bool inFrame() const { return inFrame_; }
 
     // ---- used by Component and GameObject ----
@@ -234,6 +237,7 @@ private:
     double frameClock_ = 0.0;
     double accumulator_ = 0.0;
     std::uint64_t transformWrites_ = 0;
+    std::uint64_t layerChanges_ = 0;
     std::uint64_t nextRunId_ = 1;
     bool inFrame_ = false;
     bool listsDirty_ = false;

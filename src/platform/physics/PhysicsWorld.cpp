@@ -39,6 +39,9 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     return true;
 }
 
+std::uint32_t LayerBit(const Collider& c) { return 1u << c.gameObject().layer(); }
+bool InMask(const Collider& c, std::uint32_t mask) { return (LayerBit(c) & mask) != 0; }
+
 int LayerOf(const PhysicsTag& tag) {
     if (tag.collider) return tag.collider->gameObject().layer();
     return tag.body->gameObject().layer();
@@ -199,6 +202,8 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     Detach(c, touched_);
     for (Rigidbody* b : touched_) RebuildCompound(*b);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+    if (c.waiting_) waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), &c), waiting_.end());
+    c.waiting_ = false;
     statics_.erase(std::remove(statics_.begin(), statics_.end(), &c), statics_.end());
     c.world_ = nullptr;
 }
@@ -344,12 +349,19 @@ void PhysicsWorld::WriteBodyPose(Rigidbody& b, const Pose& pose) {
 
 // ---------------------------------------------------------------- sync
 
-void PhysicsWorld::SyncTransforms() {
+void PhysicsWorld::SyncTransforms(std::uint32_t layerMask) {
     if (structureDirty_) Rebuild();
+    if (engine_.layerChanges() != seenLayerChanges_) {
+        // A waiting collider may have moved to a layer the mask sees.
+        seenLayerChanges_ = engine_.layerChanges();
+        waitingLayers_ = 0;
+        for (const Collider* c : waiting_) waitingLayers_ |= LayerBit(*c);
+    }
+    if (waitingLayers_ & layerMask) SyncWaiting(layerMask);
     if (engine_.transformWrites() == seenWrites_) return;
     // Only trees written since the last sync can have moved: every write stamps its root.
     const std::uint64_t since = seenWrites_ == ~std::uint64_t{0} ? 0 : seenWrites_;
-    SyncBodies(since);
+    SyncBodies(since, layerMask);
     SyncStatics(since);
     if (structureDirty_) Rebuild();
     SyncJoints();
@@ -369,7 +381,62 @@ std::uint64_t ChainStamp(const Transform& from, const Transform& to) {
 }
 } // namespace
 
-void PhysicsWorld::SyncBodies(std::uint64_t since) {
+bool PhysicsWorld::CanWait(const Rigidbody& b, const Collider& c, std::uint32_t layerMask) const {
+    // With computed mass properties a moving child moves the centre of mass, which reads
+    // see at once; a sleeping body has to be woken by the move now.
+    return !InMask(c, layerMask) && c.childIndex_ >= 0 && !b.comAuto_ && !b.inertiaAuto_ && !b.IsSleeping();
+}
+
+bool PhysicsWorld::SyncChild(Rigidbody& b, Collider& c, bool& outgrown) {
+    if (ScaleOf(c) != c.builtScale_) {
+        c.shapeDirty_ = true;
+        structureDirty_ = true;
+        return false;
+    }
+    if (&c.gameObject() == &b.gameObject()) return false;
+    const btTransform local = ShapePoseIn(c, b);
+    if (local == c.localPose_) return false;
+    c.localPose_ = local;
+    // With mass properties assigned, a moving child only moves its own shape.
+    if (!b.comAuto_ && !b.inertiaAuto_ && c.childIndex_ >= 0) {
+        b.compound_->updateChildTransform(c.childIndex_, b.comFrame_.inverse() * local, false);
+        outgrown = outgrown || !BoundsHoldChild(b, c.childIndex_);
+    }
+    return true;
+}
+
+void PhysicsWorld::ChildrenMoved(Rigidbody& b, bool outgrown) {
+    if (b.comAuto_ || b.inertiaAuto_) {
+        b.RecomputeMassProperties();
+    } else if (outgrown) {
+        b.boundsLoose_ = true;
+        UpdateAabb(b);
+    } else {
+        // Queries only need bounds that enclose the shapes; the step gets tight ones.
+        b.boundsLoose_ = true;
+    }
+    b.body_->activate(true);
+}
+
+void PhysicsWorld::SyncWaiting(std::uint32_t layerMask) {
+    std::size_t kept = 0;
+    waitingLayers_ = 0;
+    for (Collider* c : waiting_) {
+        Rigidbody* b = c->body_;
+        if (b && c->childIndex_ >= 0 && b->inWorld_ && CanWait(*b, *c, layerMask)) {
+            waiting_[kept++] = c;
+            waitingLayers_ |= LayerBit(*c);
+            continue;
+        }
+        c->waiting_ = false;
+        if (!b || c->childIndex_ < 0 || !b->inWorld_) continue;
+        bool outgrown = false;
+        if (SyncChild(*b, *c, outgrown)) ChildrenMoved(*b, outgrown);
+    }
+    waiting_.resize(kept);
+}
+
+void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
     for (Rigidbody* bp : bodies_) {
         Rigidbody& b = *bp;
         if (!b.inWorld_ || RootStamp(b) <= since) continue;
@@ -397,36 +464,16 @@ void PhysicsWorld::SyncBodies(std::uint64_t since) {
         bool outgrown = false;
         for (Collider* c : b.colliders_) {
             // A collider whose chain up to the body was not written keeps its pose and scale.
-            if (ChainStamp(c->transform(), b.transform()) <= since) continue;
-            if (ScaleOf(*c) != c->builtScale_) {
-                c->shapeDirty_ = true;
-                structureDirty_ = true;
+            if (c->waiting_ || ChainStamp(c->transform(), b.transform()) <= since) continue;
+            if (CanWait(b, *c, layerMask)) {
+                c->waiting_ = true;
+                waiting_.push_back(c);
+                waitingLayers_ |= LayerBit(*c);
                 continue;
             }
-            if (&c->gameObject() == &b.gameObject()) continue;
-            const btTransform local = ShapePoseIn(*c, b);
-            if (!(local == c->localPose_)) {
-                c->localPose_ = local;
-                moved = true;
-                // With mass properties assigned, a moving child only moves its own shape.
-                if (!b.comAuto_ && !b.inertiaAuto_ && c->childIndex_ >= 0) {
-                    b.compound_->updateChildTransform(c->childIndex_, b.comFrame_.inverse() * local, false);
-                    outgrown = outgrown || !BoundsHoldChild(b, c->childIndex_);
-                }
-            }
+            moved = SyncChild(b, *c, outgrown) || moved;
         }
-        if (moved) {
-            if (b.comAuto_ || b.inertiaAuto_) {
-                b.RecomputeMassProperties();
-            } else if (outgrown) {
-                b.boundsLoose_ = true;
-                UpdateAabb(b);
-            } else {
-                // Queries only need bounds that enclose the shapes; the step gets tight ones.
-                b.boundsLoose_ = true;
-            }
-            b.body_->activate(true);
-        }
+        if (moved) ChildrenMoved(b, outgrown);
         if (!b.triggers_.empty()) PlaceTriggers(b);
     }
 }
@@ -621,7 +668,9 @@ void PhysicsWorld::AfterStep(Rigidbody& b) {
 }
 
 void PhysicsWorld::BeginFixedStep(Engine&) {
-    SyncTransforms();
+    // Bodies now, before their shown poses are put back; moved children of awake bodies
+    // can wait for the queries that see them, or the step.
+    SyncTransforms(0u);
     for (Rigidbody* b : bodies_) {
         if (!b->showingInterpolated_) continue;
         b->showingInterpolated_ = false;
@@ -650,7 +699,7 @@ void PhysicsWorld::DispatchPhysicsEvents(Engine& engine) {
 }
 
 void PhysicsWorld::BeginFrameUpdate(Engine&) {
-    SyncTransforms();
+    SyncTransforms(0u);
     const float a = static_cast<float>(engine_.time().fixedInterpolation);
     for (Rigidbody* b : bodies_) {
         if (b->interpolation != RigidbodyInterpolation::Interpolate || !b->inWorld_ || b->kinematic_) continue;

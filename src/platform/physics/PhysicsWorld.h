@@ -42,7 +42,13 @@ public:
 
     /// Pushes pending transform writes and collider changes into the world now. Steps and
     /// queries call it themselves; it costs nothing when nothing changed.
-    void SyncTransforms();
+    ///
+    /// A query passes its layer mask: a moved child collider on a layer the query cannot
+    /// see, of an awake body with assigned mass properties, only has to be in place for the
+    /// step or for a query that sees it, so it waits until then. A car's wheel colliders
+    /// move several times between steps and no wheel cast sees them; this way each of them
+    /// is placed once per step. Bodies themselves are always brought up to date.
+    void SyncTransforms(std::uint32_t layerMask = 0xFFFFFFFFu);
 
     Engine& engine() const { return engine_; }
     btDiscreteDynamicsWorld& bulletWorld() { return *world_; }
@@ -82,7 +88,16 @@ private:
     btTransform ShapeWorldPose(Collider& c) const;
     btTransform ShapePoseIn(Collider& c, Rigidbody& body) const;
     static Vector3 ScaleOf(const Collider& c);
-    void SyncBodies(std::uint64_t since);
+    void SyncBodies(std::uint64_t since, std::uint32_t layerMask);
+    /// Places the waiting child colliders that `layerMask` can see.
+    void SyncWaiting(std::uint32_t layerMask);
+    /// Whether child collider `c` of `b` may wait for a query that sees it or the step.
+    bool CanWait(const Rigidbody& b, const Collider& c, std::uint32_t layerMask) const;
+    /// Brings the compound child of `c` to where its transform now puts it. Returns whether
+    /// it moved; `outgrown` is set when it left the body's broadphase bounds.
+    bool SyncChild(Rigidbody& b, Collider& c, bool& outgrown);
+    /// After children of `b` moved: bounds, mass properties, wake-up.
+    void ChildrenMoved(Rigidbody& b, bool outgrown);
     void SyncStatics(std::uint64_t since);
     /// Whether the broadphase bounds of `body` still hold child `index` where it now is.
     bool BoundsHoldChild(Rigidbody& body, int index) const;
@@ -107,6 +122,9 @@ private:
     std::vector<Collider*> statics_;  // colliders with their own object and no body
     std::vector<Joint*> joints_;
     std::vector<Rigidbody*> touched_;  // scratch
+    std::vector<Collider*> waiting_;   // moved child colliders not yet placed (see SyncTransforms)
+    std::uint32_t waitingLayers_ = 0;  // layers of the waiting colliders
+    std::uint64_t seenLayerChanges_ = 0;
     ContactTracker contacts_;
     std::uint64_t seenWrites_ = ~std::uint64_t{0};
     bool structureDirty_ = true;

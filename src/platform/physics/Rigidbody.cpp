@@ -237,6 +237,9 @@ void Rigidbody::SetKinematic(bool k) {
 }
 
 void Rigidbody::Sleep() {
+    // A child collider moved before this call wakes the body when it is placed; place it
+    // now, so the body stays asleep.
+    if (world_) world_->SyncTransforms();
     body_->setLinearVelocity(btVector3(0, 0, 0));
     body_->setAngularVelocity(btVector3(0, 0, 0));
     if (!kinematic_) body_->setActivationState(ISLAND_SLEEPING);
