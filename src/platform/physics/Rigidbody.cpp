@@ -22,7 +22,10 @@ using physics::ToBt;
 TV_DEFINE_COMPONENT(Rigidbody)
 
 Rigidbody::Rigidbody() {
-    compound_ = std::make_unique<btCompoundShape>(true, 1);
+    // No bounding-volume tree over the children: a body has a handful of them, and a tree
+    // costs a re-insertion every time a child moves (a car's wheel colliders, every step)
+    // for no gain in the narrow phase, which meets the ground's whole bounds with all of them.
+    compound_ = std::make_unique<btCompoundShape>(false, 1);
     btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(), ToBt(inertia_ * mass_));
     info.m_linearDamping = 0.f;
     info.m_angularDamping = 0.f;
