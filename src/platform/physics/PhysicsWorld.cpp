@@ -145,6 +145,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     if (b.world_ == this) return;
     b.world_ = this;
     bodies_.push_back(&b);
+    byRootStale_ = true;
     Transform& t = b.transform();
     const Pose pose{t.position(), t.rotation()};
     b.writtenPose_ = pose;
@@ -184,6 +185,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     b.triggers_.clear();
     while (b.compound_->getNumChildShapes() > 0) b.compound_->removeChildShapeByIndex(b.compound_->getNumChildShapes() - 1);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
+    byRootStale_ = true;
     b.world_ = nullptr;
     structureDirty_ = true;
 }
@@ -205,6 +207,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (c.waiting_) waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), &c), waiting_.end());
     c.waiting_ = false;
     statics_.erase(std::remove(statics_.begin(), statics_.end(), &c), statics_.end());
+    byRootStale_ = true;
     c.world_ = nullptr;
 }
 
@@ -331,6 +334,7 @@ void PhysicsWorld::Rebuild() {
     statics_.clear();
     for (Collider* c : colliders_)
         if (!c->body_ && c->ownObjectInWorld_) statics_.push_back(c);
+    byRootStale_ = true;
 }
 
 void PhysicsWorld::PlaceTriggers(Rigidbody& b) {
@@ -361,11 +365,42 @@ void PhysicsWorld::SyncTransforms(std::uint32_t layerMask) {
     if (engine_.transformWrites() == seenWrites_) return;
     // Only trees written since the last sync can have moved: every write stamps its root.
     const std::uint64_t since = seenWrites_ == ~std::uint64_t{0} ? 0 : seenWrites_;
+    CollectWritten();
     SyncBodies(since, layerMask);
     SyncStatics(since);
     if (structureDirty_) Rebuild();
     SyncJoints();
+    MarkWritesSeen();
+}
+
+void PhysicsWorld::MarkWritesSeen() {
     seenWrites_ = engine_.transformWrites();
+    engine_.ForgetWrittenRoots();
+}
+
+void PhysicsWorld::RebuildRootIndex() {
+    byRootStale_ = false;
+    byRootHierarchy_ = engine_.hierarchyChanges();
+    byRoot_.clear();
+    for (Rigidbody* b : bodies_)
+        byRoot_.push_back({&b->transform().root().gameObject(), b, nullptr, byRoot_.size()});
+    for (Collider* c : statics_)
+        byRoot_.push_back({&c->transform().root().gameObject(), nullptr, c, byRoot_.size()});
+    std::sort(byRoot_.begin(), byRoot_.end(), [](const RootEntry& a, const RootEntry& b) {
+        return a.root != b.root ? std::less<const GameObject*>()(a.root, b.root) : a.order < b.order;
+    });
+}
+
+void PhysicsWorld::CollectWritten() {
+    if (byRootStale_ || byRootHierarchy_ != engine_.hierarchyChanges()) RebuildRootIndex();
+    written_.clear();
+    for (const GameObject* root : engine_.writtenRoots()) {
+        auto at = std::lower_bound(byRoot_.begin(), byRoot_.end(), root, [](const RootEntry& e, const GameObject* r) {
+            return std::less<const GameObject*>()(e.root, r);
+        });
+        for (; at != byRoot_.end() && at->root == root; ++at) written_.push_back(&*at);
+    }
+    std::sort(written_.begin(), written_.end(), [](const RootEntry* a, const RootEntry* b) { return a->order < b->order; });
 }
 
 namespace {
@@ -437,8 +472,9 @@ void PhysicsWorld::SyncWaiting(std::uint32_t layerMask) {
 }
 
 void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
-    for (Rigidbody* bp : bodies_) {
-        Rigidbody& b = *bp;
+    for (const RootEntry* e : written_) {
+        if (!e->body) continue;
+        Rigidbody& b = *e->body;
         if (!b.inWorld_ || RootStamp(b) <= since) continue;
         const Transform& t = b.transform();
         const Pose now{t.position(), t.rotation()};
@@ -479,7 +515,9 @@ void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
 }
 
 void PhysicsWorld::SyncStatics(std::uint64_t since) {
-    for (Collider* c : statics_) {
+    for (const RootEntry* e : written_) {
+        if (!e->fixed) continue;
+        Collider* c = e->fixed;
         if (c->body_ || !c->ownObjectInWorld_ || RootStamp(*c) <= since) continue;
         if (ScaleOf(*c) != c->builtScale_) {
             c->shapeDirty_ = true;
@@ -676,7 +714,7 @@ void PhysicsWorld::BeginFixedStep(Engine&) {
         b->showingInterpolated_ = false;
         WriteBodyPose(*b, b->currentPose_);
     }
-    seenWrites_ = engine_.transformWrites();
+    MarkWritesSeen();
 }
 
 void PhysicsWorld::SimulatePhysics(Engine&, double stepLength) {
@@ -690,7 +728,7 @@ void PhysicsWorld::SimulatePhysics(Engine&, double stepLength) {
     world_->stepSimulation(dt, 0, dt);
     for (Rigidbody* b : bodies_) AfterStep(*b);
     CheckJointBreaks();
-    seenWrites_ = engine_.transformWrites();
+    MarkWritesSeen();
 }
 
 void PhysicsWorld::DispatchPhysicsEvents(Engine& engine) {
@@ -709,7 +747,7 @@ void PhysicsWorld::BeginFrameUpdate(Engine&) {
         WriteBodyPose(*b, shown);
         b->showingInterpolated_ = true;
     }
-    seenWrites_ = engine_.transformWrites();
+    MarkWritesSeen();
 }
 
 void PhysicsWorld::SceneLoaded(Engine&) { contacts_.Clear(); }

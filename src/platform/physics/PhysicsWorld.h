@@ -21,6 +21,7 @@ namespace tv {
 
 class Collider;
 class Engine;
+class GameObject;
 class Joint;
 class Rigidbody;
 
@@ -99,6 +100,12 @@ private:
     /// After children of `b` moved: bounds, mass properties, wake-up.
     void ChildrenMoved(Rigidbody& b, bool outgrown);
     void SyncStatics(std::uint64_t since);
+    /// Lists the bodies and static colliders in the trees written since the last sync, in
+    /// the order of bodies_ and statics_.
+    void CollectWritten();
+    void RebuildRootIndex();
+    /// The writes so far are in the world (or were the world's own).
+    void MarkWritesSeen();
     /// Whether the broadphase bounds of `body` still hold child `index` where it now is.
     bool BoundsHoldChild(Rigidbody& body, int index) const;
     /// Tightens the bounds left loose by moved children, as the step needs them.
@@ -122,6 +129,18 @@ private:
     std::vector<Collider*> statics_;  // colliders with their own object and no body
     std::vector<Joint*> joints_;
     std::vector<Rigidbody*> touched_;  // scratch
+    // The bodies and static colliders by the root of their tree, rebuilt when either list or
+    // the hierarchy changes, so a sync visits only the trees written since the last one.
+    struct RootEntry {
+        const GameObject* root;
+        Rigidbody* body;    // or null for a static collider
+        Collider* fixed;
+        std::size_t order;  // bodies_ first, then statics_
+    };
+    std::vector<RootEntry> byRoot_;
+    std::vector<const RootEntry*> written_;  // scratch
+    bool byRootStale_ = true;
+    std::uint64_t byRootHierarchy_ = 0;
     std::vector<Collider*> waiting_;   // moved child colliders not yet placed (see SyncTransforms)
     std::uint32_t waitingLayers_ = 0;  // layers of the waiting colliders
     std::uint64_t seenLayerChanges_ = 0;

@@ -82,5 +82,22 @@ TEST(ChildColliderSync, BodyPutToSleepAfterAChildMovedStaysAsleep) {
     EXPECT_TRUE(c.RimAt(-5.f, kSeesHidden));
 }
 
+// A body carried under another object's tree moves with that tree: a write to its new root
+// reaches the world before the next ray.
+TEST(ChildColliderSync, BodyMovedUnderAnotherTreeFollowsWritesToItsNewRoot) {
+    testing::PhysicsScene s;
+    Rigidbody& crate = s.Box("crate", Vector3(0.f, 0.f, 0.f));
+    crate.SetKinematic(true);
+    GameObject& truck = s.engine.CreateGameObject("truck");
+    s.Steps(1);
+    crate.transform().SetParent(&truck.transform());
+    s.Steps(1);
+    truck.transform().SetPosition(Vector3(10.f, 0.f, 0.f));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(s.world, Vector3(10.f, 5.f, 0.f), -kVectorUp, hit, 10.f));
+    EXPECT_EQ(hit.rigidbody.get(), &crate);
+    EXPECT_FALSE(Physics::Raycast(s.world, Vector3(0.f, 5.f, 0.f), -kVectorUp, hit, 10.f));
+}
+
 } // namespace
 } // namespace tv
