@@ -231,7 +231,11 @@ Vector3 PhysicsWorld::ScaleOf(const Collider& c) { return glm::abs(c.gameObject(
 
 btTransform PhysicsWorld::ShapeWorldPose(Collider& c) const {
     const Transform& t = c.gameObject().transform();
-    return physics::MakeBt(t.position(), t.rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(c.ShapeOrigin(c.builtScale_)));
+    const btTransform object = physics::MakeBt(t.position(), t.rotation());
+    const Vector3 origin = c.ShapeOrigin(c.builtScale_);
+    // Most shapes sit on their object's origin (a wheel's sphere, a car's hull).
+    if (origin == Vector3(0.f)) return object;
+    return object * btTransform(btQuaternion::getIdentity(), ToBt(origin));
 }
 
 btTransform PhysicsWorld::ShapePoseIn(Collider& c, Rigidbody& b) const {
