@@ -278,7 +278,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody& b) {
         Collider& c = *b.colliders_[i];
         c.childIndex_ = static_cast<int>(i);
         c.localPose_ = ShapePoseIn(c, b);
-        compound.addChildShape(b.comFrame_.inverse() * c.localPose_, c.shape_.get());
+        compound.addChildShape(b.toBody_ * c.localPose_, c.shape_.get());
     }
     b.RecomputeMassProperties();
     if (b.inWorld_) {
@@ -438,7 +438,7 @@ bool PhysicsWorld::SyncChild(Rigidbody& b, Collider& c, bool& outgrown) {
     c.localPose_ = local;
     // With mass properties assigned, a moving child only moves its own shape.
     if (!b.comAuto_ && !b.inertiaAuto_ && c.childIndex_ >= 0) {
-        b.compound_->updateChildTransform(c.childIndex_, b.comFrame_.inverse() * local, false);
+        b.compound_->updateChildTransform(c.childIndex_, b.toBody_ * local, false);
         outgrown = outgrown || !BoundsHoldChild(b, c.childIndex_);
     }
     return true;
@@ -574,7 +574,7 @@ void PhysicsWorld::BuildJoint(Joint& j) {
     const Transform& ta = a->transform();
     const Vector3 worldAnchor = ta.TransformPoint(j.anchor);
     const Vector3 localOffset = glm::inverse(ta.rotation()) * (worldAnchor - ta.position());
-    const btTransform frameA = a->comFrame_.inverse() * physics::MakeBt(localOffset, axisRot);
+    const btTransform frameA = a->toBody_ * physics::MakeBt(localOffset, axisRot);
     btTransform w = a->body_->getWorldTransform() * frameA;
     if (j.autoConfigureConnectedAnchor && !j.configured_) {
         j.connectedAnchor = b ? b->transform().InverseTransformPoint(worldAnchor) : worldAnchor;

@@ -178,7 +178,8 @@ void Rigidbody::RecomputeMassProperties() {
     const btTransform newComFrame(ToBt(inertiaRotation_), ToBt(com_));
     const bool frameMoved = !(newComFrame == comFrame_);
     comFrame_ = newComFrame;
-    const btTransform toBody = comFrame_.inverse();
+    toBody_ = comFrame_.inverse();
+    const btTransform& toBody = toBody_;
     for (std::size_t i = 0; i < colliders_.size(); ++i)
         compound_->updateChildTransform(static_cast<int>(i), toBody * colliders_[i]->localPose_, false);
     compound_->recalculateLocalAabb();
@@ -308,7 +309,7 @@ Vector3 Rigidbody::GetPointVelocity(Vector3 p) const {
 }
 
 Vector3 Rigidbody::GetRelativePointVelocity(Vector3 local) const {
-    return GetPointVelocity(physics::FromBt(body_->getWorldTransform() * comFrame_.inverse() * ToBt(local)));
+    return GetPointVelocity(physics::FromBt(body_->getWorldTransform() * toBody_ * ToBt(local)));
 }
 
 // ---------------------------------------------------------------- pose
