@@ -9,7 +9,9 @@
 // new is replaced below, and Bullet's own allocator is hooked, so both are seen.
 //
 // To find where a step allocates: gdb build/bench/VehicleBench, `break VehicleBenchAllocation`,
-// run, `bt` — the hook is only called for allocations inside our timed steps.
+// run, `bt` — the hook is only called for allocations inside our timed steps. To profile the
+// timed steps only: valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*TimedOurSteps*' (or '*TimedBulletSteps*') build/bench/VehicleBench 8.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -171,6 +173,17 @@ float OffCircle(const tv::Vector3& centre, const tv::Vector3& position) {
     return std::fabs(std::sqrt(dx * dx + dz * dz) - kCircleRadius) + (position.y < centre.y - 2.f ? 1e3f : 0.f);
 }
 
+// The timed stretches, kept out of line so a profiler can collect them alone.
+template <class Step>
+__attribute__((noinline)) void TimedOurSteps(Step& step) {
+    for (int i = 0; i < kSteps; ++i) step();
+}
+
+template <class Step>
+__attribute__((noinline)) void TimedBulletSteps(Step& step) {
+    for (int i = 0; i < kSteps; ++i) step();
+}
+
 struct RunResult {
     double usPerStep = 0.0;
     double newPerStep = 0.0;     // operator new calls per step
@@ -247,7 +260,7 @@ RunResult RunOurs(int cars) {
     const long long new0 = gNewCount.load(), bt0 = gBulletAllocCount.load();
     gTrace = true;
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSteps; ++i) step();
+    TimedOurSteps(step);
     const auto t1 = std::chrono::steady_clock::now();
     gTrace = false;
 
@@ -346,7 +359,7 @@ RunResult RunBullet(int cars) {
     worstStray = 0.f;
     const long long new0 = gNewCount.load(), bt0 = gBulletAllocCount.load();
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSteps; ++i) step();
+    TimedBulletSteps(step);
     const auto t1 = std::chrono::steady_clock::now();
 
     RunResult r;

@@ -15,6 +15,7 @@
 #include "vehicle/SuspensionPart.h"
 #include "vehicle/SuspensionPropertyToggle.h"
 #include "vehicle/TimeMaster.h"
+#include "vehicle/VehicleAssist.h"
 #include "vehicle/Transmission.h"
 #include "vehicle/VehicleParent.h"
 #include "vehicle/Wheel.h"
@@ -39,6 +40,7 @@ void RegisterVehicleTypes(TypeRegistry& registry) {
     registry.Register<Transmission>();
     registry.Register<GearboxTransmission>();
     registry.Register<ContinuousTransmission>();
+    registry.Register<VehicleAssist>();
 }
 
 } // namespace tv

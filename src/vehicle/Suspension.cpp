@@ -223,7 +223,9 @@ void Suspension::ApplySuspensionForce() {
             dir = math::Lerp(upDir, groundNormal,
                              std::fmin(std::fabs(std::pow(math::Dot(groundNormal, car.upDir), 5.f)), 1.f));
         const float curve = springForceCurve.Evaluate(1.f - compression);
-        const float shaped = std::copysign(std::pow(std::fabs(curve), std::fmax(springExponent, 1.f)), curve);
+        // pow(x, 1) is x; the common linear spring needs no pow.
+        const float exponent = std::fmax(springExponent, 1.f);
+        const float shaped = std::copysign(exponent == 1.f ? std::fabs(curve) : std::pow(std::fabs(curve), exponent), curve);
         const float m = shaped - (1.f - targetCompression) - springDampening * math::Clamp(v, -1.f, 1.f);
         const Vector3 force = dir * springForce * m;
         body.AddForceAtPosition(force, at, car.suspensionForceMode);

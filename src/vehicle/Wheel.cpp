@@ -476,10 +476,14 @@ void Wheel::PositionWheel() {
     const Suspension& sus = *susp;
     const float s = std::fmax(std::fabs(std::sin(sus.sideAngle * math::kDeg2Rad)),
                               std::fabs(std::sin(sus.casterAngle * math::kDeg2Rad)));
-    const float a = tr->localEulerAngles().y * math::kDeg2Rad;
-    const Vector3 v = sus.transform().TransformDirection(Vector3(std::sin(a), 0.f, std::cos(a)));
-    const Vector3 pos = sus.maxCompressPoint + sus.springDirection * sus.suspensionDistance * travelDist +
-                        sus.upDir * (s * s) * actualRadius + v * sus.pivotOffset - sus.forwardDir * sus.pivotOffset;
+    Vector3 pos = sus.maxCompressPoint + sus.springDirection * sus.suspensionDistance * travelDist +
+                  sus.upDir * (s * s) * actualRadius;
+    // The pivot swings the wheel along an arc as it steers; without one there is no arc.
+    if (sus.pivotOffset != 0.f) {
+        const float a = tr->localEulerAngles().y * math::kDeg2Rad;
+        const Vector3 v = sus.transform().TransformDirection(Vector3(std::sin(a), 0.f, std::cos(a)));
+        pos += v * sus.pivotOffset - sus.forwardDir * sus.pivotOffset;
+    }
     if (GameObject* r = rim.get()) r->transform().SetPosition(pos);
     if (generateHardCollider)
         if (GameObject* c = sphereColTr.get()) c->transform().SetPosition(pos);
@@ -557,13 +561,16 @@ void Wheel::Update() {
     if (GameObject* r = rim.get()) {
         Transform& rt = r->transform();
         rt.Rotate(Vector3(0.f, 0.f, currentRPM * sus.flippedSideFactor * frameTime));
-        const Vector3 e = rt.localEulerAngles();
         if (damage > 0.f) {
+            const Vector3 e = rt.localEulerAngles();
             const float d = math::Clamp(damage, 0.f, 10.f);
             const float z = e.z * math::kDeg2Rad;
             rt.SetLocalEulerAngles(Vector3(std::sin(-z) * d, std::cos(-z) * d, e.z));
-        } else if (e.x != 0.f || e.y != 0.f) {
-            rt.SetLocalEulerAngles(Vector3(0.f, 0.f, e.z));
+        } else if (const Quaternion& q = rt.localRotation(); q.x != 0.f || q.y != 0.f) {
+            // A rim turning about its axle alone has no x or y angle to clear (and spinning
+            // a pure roll keeps it one exactly).
+            const Vector3 e = rt.localEulerAngles();
+            if (e.x != 0.f || e.y != 0.f) rt.SetLocalEulerAngles(Vector3(0.f, 0.f, e.z));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
@@ -102,6 +103,20 @@ private:
     unsigned callPoints_ = 0;
 };
 
+/// `c` as a T, or null: through the type tables for a class that declares its own
+/// (TV_COMPONENT), which costs a few pointer compares, otherwise through dynamic_cast.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (requires { typename T::DeclaredType; }) {
+        if constexpr (std::is_same_v<typename T::DeclaredType, T>)
+            return c->GetType().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
 } // namespace tv
 
 /// Declares the type information of a component class. Use inside the class body; pair it
@@ -110,6 +125,7 @@ private:
 #define TV_COMPONENT(Type, Base)                                            \
 public:                                                                     \
     using BaseType = Base;                                                  \
+    using DeclaredType = Type;                                              \
     static const ::tv::TypeInfo& StaticType();                              \
     const ::tv::TypeInfo& GetType() const override { return StaticType(); } \
                                                                             \

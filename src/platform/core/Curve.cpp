@@ -43,9 +43,10 @@ float Curve::Evaluate(float t) const {
     if (!(t > keys.front().time)) return keys.front().value;  // NaN lands here too
     if (t >= keys.back().time) return keys.back().value;
 
-    // First key strictly after t; the segment is [right - 1, right].
-    const auto right = std::upper_bound(keys.begin(), keys.end(), t,
-                                        [](float time, const Keyframe& k) { return time < k.time; });
+    // First key strictly after t; the segment is [right - 1, right]. Curves have a handful
+    // of keys, where a straight walk beats a binary search.
+    auto right = keys.begin() + 1;
+    while (!(t < right->time)) ++right;
     const Keyframe& k1 = *right;
     const Keyframe& k0 = *(right - 1);
     const float dt = k1.time - k0.time;

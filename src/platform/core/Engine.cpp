@@ -133,6 +133,9 @@ void Engine::DestroyNow(std::vector<GameObject*> roots) {
             if (!c->destroyed_) DestroyComponent(*c);
     // Unhook from lists, then free.
     UnhookDestroyed();
+    writtenRoots_.erase(std::remove_if(writtenRoots_.begin(), writtenRoots_.end(),
+                                       [&](GameObject* g) { return std::find(all.begin(), all.end(), g) != all.end(); }),
+                        writtenRoots_.end());
     for (GameObject* go : all) {
         Transform& t = go->transform_;
         if (t.parent_ && !t.parent_->gameObject().destroyRequested_) t.DetachFromParent();

@@ -160,9 +160,23 @@ public:
     /// the new count, which also stamps the written tree's root (GameObject::transformStamp).
     std::uint64_t NoteTransformWrite() { return ++transformWrites_; }
     std::uint64_t transformWrites() const { return transformWrites_; }
-    /// Counts changes of any transform's parent, so caches of tree roots know when to refresh.
-    void NoteReparent() { ++reparents_; }
-    std::uint64_t reparents() const { return reparents_; }
+    /// Roots of the trees written since the last ForgetWrittenRoots, each listed once, so the
+    /// physics world visits only the trees that moved. Destroyed objects are dropped.
+    const std::vector<GameObject*>& writtenRoots() const { return writtenRoots_; }
+    void ForgetWrittenRoots() {
+        writtenRoots_.clear();
+        rootsListedAfter_ = transformWrites_;
+    }
+    /// Called by a write to a tree whose root carried `previousStamp` until now.
+    void NoteRootWritten(GameObject& root, std::uint64_t previousStamp) {
+        if (previousStamp <= rootsListedAfter_) writtenRoots_.push_back(&root);
+    }
+    /// Counts reparentings, so whoever groups objects by their root can tell.
+    void NoteHierarchyChange() { ++hierarchyChanges_; }
+    std::uint64_t hierarchyChanges() const { return hierarchyChanges_; }
+    /// Counts layer changes of objects, so whoever keeps objects by layer can tell.
+    void NoteLayerChange() { ++layerChanges_; }
+    std::uint64_t layerChanges() const { return layerChanges_; }
     bool inFrame() const { return inFrame_; }
 
     // ---- used by Component and GameObject ----
@@ -250,7 +264,10 @@ private:
     double frameClock_ = 0.0;
     double accumulator_ = 0.0;
     std::uint64_t transformWrites_ = 0;
-    std::uint64_t reparents_ = 0;
+    std::uint64_t layerChanges_ = 0;
+    std::uint64_t hierarchyChanges_ = 0;
+    std::uint64_t rootsListedAfter_ = 0;
+    std::vector<GameObject*> writtenRoots_;
     std::uint64_t nextRunId_ = 1;
     bool inFrame_ = false;
     bool quitRequested_ = false;

@@ -15,7 +15,9 @@ void GameObject::SetLayer(int layer) {
         Log::error("GameObject '" + name + "': layer " + std::to_string(layer) + " is outside 0..31");
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    engine_->NoteLayerChange();
 }
 
 bool GameObject::persistent() const {

@@ -54,13 +54,13 @@ public:
 
     template <class T> Ref<T> GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyed_) return t;
         return nullptr;
     }
     template <class T> std::vector<Ref<T>> GetComponents() const {
         std::vector<Ref<T>> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.emplace_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyed_) out.emplace_back(t);
         return out;
     }
     /// Depth-first, this object first.
@@ -109,7 +109,7 @@ private:
     template <class T> void CollectInChildren(std::vector<Ref<T>>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.emplace_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyed_) out.emplace_back(t);
         for (Transform* child : transform_.children())
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }

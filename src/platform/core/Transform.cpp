@@ -12,9 +12,12 @@ namespace tv {
 void Transform::Changed() {
     WorldChanged();
     hasChanged = true;
-    const std::uint64_t stamp = owner_->engine().NoteTransformWrite();
+    Engine& engine = owner_->engine();
+    const std::uint64_t stamp = engine.NoteTransformWrite();
     stamp_ = stamp;
-    root().gameObject().transformStamp_ = stamp;
+    GameObject& top = root().gameObject();
+    engine.NoteRootWritten(top, top.transformStamp_);
+    top.transformStamp_ = stamp;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -177,6 +180,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Changed();  // the tree it leaves changes too
     DetachFromParent();
     parent_ = newParent;
+    owner_->engine().NoteHierarchyChange();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
@@ -184,7 +188,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = parent_ ? SafeDivide(ws, parent_->lossyScale()) : ws;
     }
     Changed();
-    owner_->engine().NoteReparent();
     owner_->OnParentChanged();
 }
 

@@ -79,6 +79,7 @@ private:
     Vector3 builtScale_{0.f};
     bool shapeDirty_ = true;
     bool ownObjectInWorld_ = false;
+    bool waiting_ = false;  // listed in the world's moved children that wait for the step
     PhysicsTag tag_;
 };
 

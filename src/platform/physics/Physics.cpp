@@ -67,7 +67,7 @@ bool Physics::Inside(const Collider& c, const Vector3& worldPoint) {
 }
 
 bool Physics::Prepare(PhysicsWorld& world, const char* what, const Vector3& origin, const Vector3& direction,
-                      float& maxDistance, Vector3& unit) {
+                      float& maxDistance, Vector3& unit, std::uint32_t layerMask) {
     const float len = glm::length(direction);
     if (!IsFinite(origin) || !IsFinite(direction) || !(len > 1e-8f) || std::isnan(maxDistance)) {
         Log::error(std::string("Physics.") + what + ": origin " + Num(origin) + ", direction " + Num(direction) +
@@ -76,7 +76,7 @@ bool Physics::Prepare(PhysicsWorld& world, const char* what, const Vector3& orig
     }
     unit = direction / len;
     maxDistance = std::clamp(maxDistance, 0.f, kMaxDistance);
-    world.SyncTransforms();
+    world.SyncTransforms(layerMask);
     return true;
 }
 
@@ -127,7 +127,7 @@ struct Physics::RayQuery : btCollisionWorld::RayResultCallback, physics::RayChil
 bool Physics::Raycast(PhysicsWorld& world, const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                       float maxDistance, std::uint32_t layerMask) {
     Vector3 unit;
-    if (!Prepare(world, "Raycast", origin, direction, maxDistance, unit)) return false;
+    if (!Prepare(world, "Raycast", origin, direction, maxDistance, unit, layerMask)) return false;
     RayQuery q;
     q.mask = layerMask;
     q.origin = origin;
@@ -155,7 +155,7 @@ int Physics::RaycastAll(PhysicsWorld& world, const Vector3& origin, const Vector
                         const Rigidbody* skipBody) {
     hits.clear();
     Vector3 unit;
-    if (!Prepare(world, "RaycastAll", origin, direction, maxDistance, unit)) return 0;
+    if (!Prepare(world, "RaycastAll", origin, direction, maxDistance, unit, layerMask)) return 0;
     RayQuery q;
     q.mask = layerMask;
     q.origin = origin;
@@ -223,7 +223,7 @@ bool Physics::SphereCast(PhysicsWorld& world, const Vector3& origin, float radiu
         Log::error("Physics.SphereCast: radius " + Num(radius) + " refused (needs > 0)");
         return false;
     }
-    if (!Prepare(world, "SphereCast", origin, direction, maxDistance, unit)) return false;
+    if (!Prepare(world, "SphereCast", origin, direction, maxDistance, unit, layerMask)) return false;
     btSphereShape sphere(radius);
     SweepQuery q;
     q.mask = layerMask;
@@ -270,7 +270,7 @@ int Physics::OverlapSphere(PhysicsWorld& world, const Vector3& center, float rad
         Log::error("Physics.OverlapSphere: centre " + Num(center) + ", radius " + Num(radius) + " refused");
         return 0;
     }
-    world.SyncTransforms();
+    world.SyncTransforms(layerMask);
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

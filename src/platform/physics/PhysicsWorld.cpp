@@ -39,6 +39,9 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     return true;
 }
 
+std::uint32_t LayerBit(const Collider& c) { return 1u << c.gameObject().layer(); }
+bool InMask(const Collider& c, std::uint32_t mask) { return (LayerBit(c) & mask) != 0; }
+
 int LayerOf(const PhysicsTag& tag) {
     if (tag.collider) return tag.collider->gameObject().layer();
     return tag.body->gameObject().layer();
@@ -137,7 +140,12 @@ void PhysicsWorld::AddToWorld(Rigidbody& b) {
     world_->addRigidBody(&rb, -1, -1);
     if (b.kinematic_) rb.forceActivationState(DISABLE_DEACTIVATION);
     else if (b.frozen_) rb.forceActivationState(DISABLE_SIMULATION);
-    else if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+    else if (rb.getActivationState() == DISABLE_DEACTIVATION) {
+        // A body let go after being held (a put-down, a respawn) counts its time at rest
+        // afresh; the time it rested before the hold would put it to sleep in mid-air.
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0.f);
+    }
     b.inWorld_ = true;
 }
 
@@ -146,6 +154,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     b.world_ = this;
     bodies_.push_back(&b);
     ++bodiesAdded_;
+    byRootStale_ = true;
     Transform& t = b.transform();
     const Pose pose{t.position(), t.rotation()};
     b.writtenPose_ = pose;
@@ -185,6 +194,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     b.triggers_.clear();
     while (b.compound_->getNumChildShapes() > 0) b.compound_->removeChildShapeByIndex(b.compound_->getNumChildShapes() - 1);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
+    byRootStale_ = true;
     b.world_ = nullptr;
     structureDirty_ = true;
 }
@@ -203,8 +213,10 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     Detach(c, touched_);
     for (Rigidbody* b : touched_) RebuildCompound(*b);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+    if (c.waiting_) waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), &c), waiting_.end());
+    c.waiting_ = false;
     statics_.erase(std::remove(statics_.begin(), statics_.end(), &c), statics_.end());
-    staticTreesDirty_ = true;
+    byRootStale_ = true;
     c.world_ = nullptr;
 }
 
@@ -228,7 +240,11 @@ Vector3 PhysicsWorld::ScaleOf(const Collider& c) { return glm::abs(c.gameObject(
 
 btTransform PhysicsWorld::ShapeWorldPose(Collider& c) const {
     const Transform& t = c.gameObject().transform();
-    return physics::MakeBt(t.position(), t.rotation()) * btTransform(btQuaternion::getIdentity(), ToBt(c.ShapeOrigin(c.builtScale_)));
+    const btTransform object = physics::MakeBt(t.position(), t.rotation());
+    const Vector3 origin = c.ShapeOrigin(c.builtScale_);
+    // Most shapes sit on their object's origin (a wheel's sphere, a car's hull).
+    if (origin == Vector3(0.f)) return object;
+    return object * btTransform(btQuaternion::getIdentity(), ToBt(origin));
 }
 
 btTransform PhysicsWorld::ShapePoseIn(Collider& c, Rigidbody& b) const {
@@ -271,7 +287,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody& b) {
         Collider& c = *b.colliders_[i];
         c.childIndex_ = static_cast<int>(i);
         c.localPose_ = ShapePoseIn(c, b);
-        compound.addChildShape(b.comFrame_.inverse() * c.localPose_, c.shape_.get());
+        compound.addChildShape(b.toBody_ * c.localPose_, c.shape_.get());
     }
     b.RecomputeMassProperties();
     if (b.inWorld_) {
@@ -288,8 +304,8 @@ void PhysicsWorld::Rebuild() {
     // A static collider keeps having no body until a body is added or a parent changes; its
     // moves and resizes are found by the sync. So a scene of thousands of static colliders
     // pays only for the ones that may have changed.
-    const bool sameTrees = rebuildReparents_ == engine_.reparents() && rebuildBodiesAdded_ == bodiesAdded_;
-    rebuildReparents_ = engine_.reparents();
+    const bool sameTrees = rebuildReparents_ == engine_.hierarchyChanges() && rebuildBodiesAdded_ == bodiesAdded_;
+    rebuildReparents_ = engine_.hierarchyChanges();
     rebuildBodiesAdded_ = bodiesAdded_;
     for (Collider* cp : colliders_) {
         Collider& c = *cp;
@@ -341,7 +357,7 @@ void PhysicsWorld::Rebuild() {
     statics_.clear();
     for (Collider* c : colliders_)
         if (!c->body_ && c->ownObjectInWorld_) statics_.push_back(c);
-    staticTreesDirty_ = true;
+    byRootStale_ = true;
 }
 
 void PhysicsWorld::PlaceTriggers(Rigidbody& b) {
@@ -360,16 +376,54 @@ void PhysicsWorld::WriteBodyPose(Rigidbody& b, const Pose& pose) {
 
 // ---------------------------------------------------------------- sync
 
-void PhysicsWorld::SyncTransforms() {
+void PhysicsWorld::SyncTransforms(std::uint32_t layerMask) {
     if (structureDirty_) Rebuild();
+    if (engine_.layerChanges() != seenLayerChanges_) {
+        // A waiting collider may have moved to a layer the mask sees.
+        seenLayerChanges_ = engine_.layerChanges();
+        waitingLayers_ = 0;
+        for (const Collider* c : waiting_) waitingLayers_ |= LayerBit(*c);
+    }
+    if (waitingLayers_ & layerMask) SyncWaiting(layerMask);
     if (engine_.transformWrites() == seenWrites_) return;
     // Only trees written since the last sync can have moved: every write stamps its root.
     const std::uint64_t since = seenWrites_ == ~std::uint64_t{0} ? 0 : seenWrites_;
-    SyncBodies(since);
+    CollectWritten();
+    SyncBodies(since, layerMask);
     SyncStatics(since);
     if (structureDirty_) Rebuild();
     SyncJoints();
+    MarkWritesSeen();
+}
+
+void PhysicsWorld::MarkWritesSeen() {
     seenWrites_ = engine_.transformWrites();
+    engine_.ForgetWrittenRoots();
+}
+
+void PhysicsWorld::RebuildRootIndex() {
+    byRootStale_ = false;
+    byRootHierarchy_ = engine_.hierarchyChanges();
+    byRoot_.clear();
+    for (Rigidbody* b : bodies_)
+        byRoot_.push_back({&b->transform().root().gameObject(), b, nullptr, byRoot_.size()});
+    for (Collider* c : statics_)
+        byRoot_.push_back({&c->transform().root().gameObject(), nullptr, c, byRoot_.size()});
+    std::sort(byRoot_.begin(), byRoot_.end(), [](const RootEntry& a, const RootEntry& b) {
+        return a.root != b.root ? std::less<const GameObject*>()(a.root, b.root) : a.order < b.order;
+    });
+}
+
+void PhysicsWorld::CollectWritten() {
+    if (byRootStale_ || byRootHierarchy_ != engine_.hierarchyChanges()) RebuildRootIndex();
+    written_.clear();
+    for (const GameObject* root : engine_.writtenRoots()) {
+        auto at = std::lower_bound(byRoot_.begin(), byRoot_.end(), root, [](const RootEntry& e, const GameObject* r) {
+            return std::less<const GameObject*>()(e.root, r);
+        });
+        for (; at != byRoot_.end() && at->root == root; ++at) written_.push_back(&*at);
+    }
+    std::sort(written_.begin(), written_.end(), [](const RootEntry* a, const RootEntry* b) { return a->order < b->order; });
 }
 
 namespace {
@@ -385,9 +439,65 @@ std::uint64_t ChainStamp(const Transform& from, const Transform& to) {
 }
 } // namespace
 
-void PhysicsWorld::SyncBodies(std::uint64_t since) {
-    for (Rigidbody* bp : bodies_) {
-        Rigidbody& b = *bp;
+bool PhysicsWorld::CanWait(const Rigidbody& b, const Collider& c, std::uint32_t layerMask) const {
+    // With computed mass properties a moving child moves the centre of mass, which reads
+    // see at once; a sleeping body has to be woken by the move now.
+    return !InMask(c, layerMask) && c.childIndex_ >= 0 && !b.comAuto_ && !b.inertiaAuto_ && !b.IsSleeping();
+}
+
+bool PhysicsWorld::SyncChild(Rigidbody& b, Collider& c, bool& outgrown) {
+    if (ScaleOf(c) != c.builtScale_) {
+        c.shapeDirty_ = true;
+        structureDirty_ = true;
+        return false;
+    }
+    if (&c.gameObject() == &b.gameObject()) return false;
+    const btTransform local = ShapePoseIn(c, b);
+    if (local == c.localPose_) return false;
+    c.localPose_ = local;
+    // With mass properties assigned, a moving child only moves its own shape.
+    if (!b.comAuto_ && !b.inertiaAuto_ && c.childIndex_ >= 0) {
+        b.compound_->updateChildTransform(c.childIndex_, b.toBody_ * local, false);
+        outgrown = outgrown || !BoundsHoldChild(b, c.childIndex_);
+    }
+    return true;
+}
+
+void PhysicsWorld::ChildrenMoved(Rigidbody& b, bool outgrown) {
+    if (b.comAuto_ || b.inertiaAuto_) {
+        b.RecomputeMassProperties();
+    } else if (outgrown) {
+        b.boundsLoose_ = true;
+        UpdateAabb(b);
+    } else {
+        // Queries only need bounds that enclose the shapes; the step gets tight ones.
+        b.boundsLoose_ = true;
+    }
+    b.body_->activate(true);
+}
+
+void PhysicsWorld::SyncWaiting(std::uint32_t layerMask) {
+    std::size_t kept = 0;
+    waitingLayers_ = 0;
+    for (Collider* c : waiting_) {
+        Rigidbody* b = c->body_;
+        if (b && c->childIndex_ >= 0 && b->inWorld_ && CanWait(*b, *c, layerMask)) {
+            waiting_[kept++] = c;
+            waitingLayers_ |= LayerBit(*c);
+            continue;
+        }
+        c->waiting_ = false;
+        if (!b || c->childIndex_ < 0 || !b->inWorld_) continue;
+        bool outgrown = false;
+        if (SyncChild(*b, *c, outgrown)) ChildrenMoved(*b, outgrown);
+    }
+    waiting_.resize(kept);
+}
+
+void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
+    for (const RootEntry* e : written_) {
+        if (!e->body) continue;
+        Rigidbody& b = *e->body;
         if (!b.inWorld_ || RootStamp(b) <= since) continue;
         const Transform& t = b.transform();
         const Pose now{t.position(), t.rotation()};
@@ -413,64 +523,24 @@ void PhysicsWorld::SyncBodies(std::uint64_t since) {
         bool outgrown = false;
         for (Collider* c : b.colliders_) {
             // A collider whose chain up to the body was not written keeps its pose and scale.
-            if (ChainStamp(c->transform(), b.transform()) <= since) continue;
-            if (ScaleOf(*c) != c->builtScale_) {
-                c->shapeDirty_ = true;
-                structureDirty_ = true;
+            if (c->waiting_ || ChainStamp(c->transform(), b.transform()) <= since) continue;
+            if (CanWait(b, *c, layerMask)) {
+                c->waiting_ = true;
+                waiting_.push_back(c);
+                waitingLayers_ |= LayerBit(*c);
                 continue;
             }
-            if (&c->gameObject() == &b.gameObject()) continue;
-            const btTransform local = ShapePoseIn(*c, b);
-            if (!(local == c->localPose_)) {
-                c->localPose_ = local;
-                moved = true;
-                // With mass properties assigned, a moving child only moves its own shape.
-                if (!b.comAuto_ && !b.inertiaAuto_ && c->childIndex_ >= 0) {
-                    b.compound_->updateChildTransform(c->childIndex_, b.comFrame_.inverse() * local, false);
-                    outgrown = outgrown || !BoundsHoldChild(b, c->childIndex_);
-                }
-            }
+            moved = SyncChild(b, *c, outgrown) || moved;
         }
-        if (moved) {
-            if (b.comAuto_ || b.inertiaAuto_) {
-                b.RecomputeMassProperties();
-            } else if (outgrown) {
-                b.boundsLoose_ = true;
-                UpdateAabb(b);
-            } else {
-                // Queries only need bounds that enclose the shapes; the step gets tight ones.
-                b.boundsLoose_ = true;
-            }
-            b.body_->activate(true);
-        }
+        if (moved) ChildrenMoved(b, outgrown);
         if (!b.triggers_.empty()) PlaceTriggers(b);
     }
 }
 
-void PhysicsWorld::RefreshStaticTrees() {
-    if (!staticTreesDirty_ && staticTreesReparents_ == engine_.reparents()) return;
-    staticTreesDirty_ = false;
-    staticTreesReparents_ = engine_.reparents();
-    staticTrees_.clear();
-    for (Collider* c : statics_) {
-        GameObject* root = &c->transform().root().gameObject();
-        auto it = std::find_if(staticTrees_.begin(), staticTrees_.end(),
-                               [root](const StaticTree& t) { return t.root == root; });
-        if (it == staticTrees_.end()) it = staticTrees_.insert(staticTrees_.end(), StaticTree{root, {}});
-        it->colliders.push_back(c);
-    }
-}
-
 void PhysicsWorld::SyncStatics(std::uint64_t since) {
-    RefreshStaticTrees();
-    for (const StaticTree& tree : staticTrees_) {
-        if (tree.root->transformStamp() <= since) continue;
-        SyncStaticTree(tree, since);
-    }
-}
-
-void PhysicsWorld::SyncStaticTree(const StaticTree& tree, std::uint64_t since) {
-    for (Collider* c : tree.colliders) {
+    for (const RootEntry* e : written_) {
+        if (!e->fixed) continue;
+        Collider* c = e->fixed;
         if (c->body_ || !c->ownObjectInWorld_ || RootStamp(*c) <= since) continue;
         if (ScaleOf(*c) != c->builtScale_) {
             c->shapeDirty_ = true;
@@ -523,7 +593,7 @@ void PhysicsWorld::BuildJoint(Joint& j) {
     const Transform& ta = a->transform();
     const Vector3 worldAnchor = ta.TransformPoint(j.anchor);
     const Vector3 localOffset = glm::inverse(ta.rotation()) * (worldAnchor - ta.position());
-    const btTransform frameA = a->comFrame_.inverse() * physics::MakeBt(localOffset, axisRot);
+    const btTransform frameA = a->toBody_ * physics::MakeBt(localOffset, axisRot);
     btTransform w = a->body_->getWorldTransform() * frameA;
     if (j.autoConfigureConnectedAnchor && !j.configured_) {
         j.connectedAnchor = b ? b->transform().InverseTransformPoint(worldAnchor) : worldAnchor;
@@ -659,13 +729,15 @@ void PhysicsWorld::AfterStep(Rigidbody& b) {
 }
 
 void PhysicsWorld::BeginFixedStep(Engine&) {
-    SyncTransforms();
+    // Bodies now, before their shown poses are put back; moved children of awake bodies
+    // can wait for the queries that see them, or the step.
+    SyncTransforms(0u);
     for (Rigidbody* b : bodies_) {
         if (!b->showingInterpolated_) continue;
         b->showingInterpolated_ = false;
         WriteBodyPose(*b, b->currentPose_);
     }
-    seenWrites_ = engine_.transformWrites();
+    MarkWritesSeen();
 }
 
 void PhysicsWorld::SimulatePhysics(Engine&, double stepLength) {
@@ -679,7 +751,7 @@ void PhysicsWorld::SimulatePhysics(Engine&, double stepLength) {
     world_->stepSimulation(dt, 0, dt);
     for (Rigidbody* b : bodies_) AfterStep(*b);
     CheckJointBreaks();
-    seenWrites_ = engine_.transformWrites();
+    MarkWritesSeen();
 }
 
 void PhysicsWorld::DispatchPhysicsEvents(Engine& engine) {
@@ -688,7 +760,7 @@ void PhysicsWorld::DispatchPhysicsEvents(Engine& engine) {
 }
 
 void PhysicsWorld::BeginFrameUpdate(Engine&) {
-    SyncTransforms();
+    SyncTransforms(0u);
     const float a = static_cast<float>(engine_.time().fixedInterpolation);
     for (Rigidbody* b : bodies_) {
         if (b->interpolation != RigidbodyInterpolation::Interpolate || !b->inWorld_ || b->kinematic_) continue;
@@ -698,7 +770,7 @@ void PhysicsWorld::BeginFrameUpdate(Engine&) {
         WriteBodyPose(*b, shown);
         b->showingInterpolated_ = true;
     }
-    seenWrites_ = engine_.transformWrites();
+    MarkWritesSeen();
 }
 
 void PhysicsWorld::SceneLoaded(Engine&) { contacts_.Clear(); }

@@ -21,6 +21,7 @@ namespace tv {
 
 class Collider;
 class Engine;
+class GameObject;
 class Joint;
 class Rigidbody;
 
@@ -42,7 +43,13 @@ public:
 
     /// Pushes pending transform writes and collider changes into the world now. Steps and
     /// queries call it themselves; it costs nothing when nothing changed.
-    void SyncTransforms();
+    ///
+    /// A query passes its layer mask: a moved child collider on a layer the query cannot
+    /// see, of an awake body with assigned mass properties, only has to be in place for the
+    /// step or for a query that sees it, so it waits until then. A car's wheel colliders
+    /// move several times between steps and no wheel cast sees them; this way each of them
+    /// is placed once per step. Bodies themselves are always brought up to date.
+    void SyncTransforms(std::uint32_t layerMask = 0xFFFFFFFFu);
 
     Engine& engine() const { return engine_; }
     btDiscreteDynamicsWorld& bulletWorld() { return *world_; }
@@ -82,8 +89,23 @@ private:
     btTransform ShapeWorldPose(Collider& c) const;
     btTransform ShapePoseIn(Collider& c, Rigidbody& body) const;
     static Vector3 ScaleOf(const Collider& c);
-    void SyncBodies(std::uint64_t since);
+    void SyncBodies(std::uint64_t since, std::uint32_t layerMask);
+    /// Places the waiting child colliders that `layerMask` can see.
+    void SyncWaiting(std::uint32_t layerMask);
+    /// Whether child collider `c` of `b` may wait for a query that sees it or the step.
+    bool CanWait(const Rigidbody& b, const Collider& c, std::uint32_t layerMask) const;
+    /// Brings the compound child of `c` to where its transform now puts it. Returns whether
+    /// it moved; `outgrown` is set when it left the body's broadphase bounds.
+    bool SyncChild(Rigidbody& b, Collider& c, bool& outgrown);
+    /// After children of `b` moved: bounds, mass properties, wake-up.
+    void ChildrenMoved(Rigidbody& b, bool outgrown);
     void SyncStatics(std::uint64_t since);
+    /// Lists the bodies and static colliders in the trees written since the last sync, in
+    /// the order of bodies_ and statics_.
+    void CollectWritten();
+    void RebuildRootIndex();
+    /// The writes so far are in the world (or were the world's own).
+    void MarkWritesSeen();
     /// Whether the broadphase bounds of `body` still hold child `index` where it now is.
     bool BoundsHoldChild(Rigidbody& body, int index) const;
     /// Tightens the bounds left loose by moved children, as the step needs them.
@@ -105,19 +127,23 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<Collider*> statics_;  // colliders with their own object and no body
-    /// The statics grouped by the root of their tree, so a sync looks at one stamp per tree
-    /// (a city is one tree of thousands of colliders that never move).
-    struct StaticTree {
-        GameObject* root = nullptr;
-        std::vector<Collider*> colliders;
-    };
-    std::vector<StaticTree> staticTrees_;
-    bool staticTreesDirty_ = true;
-    std::uint64_t staticTreesReparents_ = 0;
-    void RefreshStaticTrees();
-    void SyncStaticTree(const StaticTree& tree, std::uint64_t since);
     std::vector<Joint*> joints_;
     std::vector<Rigidbody*> touched_;  // scratch
+    // The bodies and static colliders by the root of their tree, rebuilt when either list or
+    // the hierarchy changes, so a sync visits only the trees written since the last one.
+    struct RootEntry {
+        const GameObject* root;
+        Rigidbody* body;    // or null for a static collider
+        Collider* fixed;
+        std::size_t order;  // bodies_ first, then statics_
+    };
+    std::vector<RootEntry> byRoot_;
+    std::vector<const RootEntry*> written_;  // scratch
+    bool byRootStale_ = true;
+    std::uint64_t byRootHierarchy_ = 0;
+    std::vector<Collider*> waiting_;   // moved child colliders not yet placed (see SyncTransforms)
+    std::uint32_t waitingLayers_ = 0;  // layers of the waiting colliders
+    std::uint64_t seenLayerChanges_ = 0;
     ContactTracker contacts_;
     std::uint64_t seenWrites_ = ~std::uint64_t{0};
     bool structureDirty_ = true;

@@ -22,7 +22,10 @@ using physics::ToBt;
 TV_DEFINE_COMPONENT(Rigidbody)
 
 Rigidbody::Rigidbody() {
-    compound_ = std::make_unique<btCompoundShape>(true, 1);
+    // No bounding-volume tree over the children: a body has a handful of them, and a tree
+    // costs a re-insertion every time a child moves (a car's wheel colliders, every step)
+    // for no gain in the narrow phase, which meets the ground's whole bounds with all of them.
+    compound_ = std::make_unique<btCompoundShape>(false, 1);
     btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(), ToBt(inertia_ * mass_));
     info.m_linearDamping = 0.f;
     info.m_angularDamping = 0.f;
@@ -175,7 +178,8 @@ void Rigidbody::RecomputeMassProperties() {
     const btTransform newComFrame(ToBt(inertiaRotation_), ToBt(com_));
     const bool frameMoved = !(newComFrame == comFrame_);
     comFrame_ = newComFrame;
-    const btTransform toBody = comFrame_.inverse();
+    toBody_ = comFrame_.inverse();
+    const btTransform& toBody = toBody_;
     for (std::size_t i = 0; i < colliders_.size(); ++i)
         compound_->updateChildTransform(static_cast<int>(i), toBody * colliders_[i]->localPose_, false);
     compound_->recalculateLocalAabb();
@@ -237,6 +241,9 @@ void Rigidbody::SetKinematic(bool k) {
 }
 
 void Rigidbody::Sleep() {
+    // A child collider moved before this call wakes the body when it is placed; place it
+    // now, so the body stays asleep.
+    if (world_) world_->SyncTransforms();
     body_->setLinearVelocity(btVector3(0, 0, 0));
     body_->setAngularVelocity(btVector3(0, 0, 0));
     if (!kinematic_) body_->setActivationState(ISLAND_SLEEPING);
@@ -302,7 +309,7 @@ Vector3 Rigidbody::GetPointVelocity(Vector3 p) const {
 }
 
 Vector3 Rigidbody::GetRelativePointVelocity(Vector3 local) const {
-    return GetPointVelocity(physics::FromBt(body_->getWorldTransform() * comFrame_.inverse() * ToBt(local)));
+    return GetPointVelocity(physics::FromBt(body_->getWorldTransform() * toBody_ * ToBt(local)));
 }
 
 // ---------------------------------------------------------------- pose

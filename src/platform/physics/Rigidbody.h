@@ -165,7 +165,7 @@ private:
     /// Object pose <-> Bullet centre-of-mass frame.
     btTransform BodyFrameOf(const physics::Pose& objectPose) const { return physics::ToBt(objectPose) * comFrame_; }
     physics::Pose ObjectPoseOf(const btTransform& bodyFrame) const {
-        return physics::FromBt(bodyFrame * comFrame_.inverse());
+        return physics::FromBt(bodyFrame * toBody_);
     }
     void Teleport(const physics::Pose& pose, bool writeTransform);
     void WakeForForce();
@@ -183,6 +183,7 @@ private:
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
     btTransform comFrame_ = btTransform::getIdentity();  // object frame -> Bullet body frame
+    btTransform toBody_ = btTransform::getIdentity();    // comFrame_.inverse(), kept with it
     std::vector<Collider*> colliders_;                   // compound children, in order
     std::vector<Collider*> triggers_;                    // triggers riding on this body
     bool boundsLoose_ = false;  // the compound's bounds still enclose its moved children, not tightly
