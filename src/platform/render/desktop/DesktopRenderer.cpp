@@ -19,6 +19,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "platform/render/desktop/DesktopWindow.h"
+#include "platform/render/desktop/Frustum.h"
 #include "platform/render/desktop/ScreenshotWriter.h"
 
 namespace tv {
@@ -27,8 +28,31 @@ namespace {
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kTextureUnitMain = 0;
 constexpr int kTextureUnitShadow = 1;
+// Draw calls per flush on software rasterisers: enough work per part to keep the raster
+// threads busy, small enough parts that they start early.
+constexpr int kSoftwareFlushDraws = 24;
 
 Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+const std::vector<SubMesh> kNoSubMeshes;
+
+/// A box much thinner in one direction than in the other two: a slab, a road or a patch
+/// that may lie in one plane with others, whatever its mesh.
+bool IsFlat(const Bounds& b) {
+    const Vector3 e = b.size();
+    const float thinnest = std::min({e.x, e.y, e.z});
+    const float middle = e.x + e.y + e.z - thinnest - std::max({e.x, e.y, e.z});
+    return thinnest <= 0.1f * middle;
+}
+
+/// Distances from the camera that order and pick the item's draws.
+template <class Item> void Place(Item& item, const Vector3& eye) {
+    const Vector3 nearest = glm::clamp(eye, item.bounds.min, item.bounds.max);
+    const Vector3 farthest = glm::max(glm::abs(eye - item.bounds.min), glm::abs(eye - item.bounds.max));
+    item.distance = glm::distance(eye, Vector3(item.model[3]));
+    item.nearDistance = glm::distance(eye, nearest);
+    item.farDistance = glm::length(farthest);
+}
 
 const Material& DefaultMaterial() {
     static const Material m("Default");
@@ -40,16 +64,28 @@ DesktopRenderer::DesktopRenderer(DesktopWindow& window) : window_(window) {}
 
 std::unique_ptr<DesktopRenderer> DesktopRenderer::Create(DesktopWindow& window) {
     std::unique_ptr<DesktopRenderer> r(new DesktopRenderer(window));
-    r->lit_ = GlProgram::Load("lit");
+    const bool litBuilt = r->lit_.Initialize();
     r->shadow_ = GlProgram::Load("shadow");
     r->sky_ = GlProgram::Load("sky");
     r->blit_ = GlProgram::Load("blit");
-    if (!r->lit_ || !r->shadow_ || !r->sky_ || !r->blit_) {
+    if (!litBuilt || !r->shadow_ || !r->sky_ || !r->blit_) {
         Log::error("renderer: the shaders did not build; no window rendering");
         return nullptr;
     }
     r->white_.UploadWhite();
     glGenVertexArrays(1, &r->emptyVao_);
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    r->windowHasDepth_ = depthBits >= 16;
+    // Software rasterisers (llvmpipe) start on the triangles of a frame only when they are
+    // flushed; handing them work in parts lets their threads draw one part while this
+    // thread prepares the next. Tiled GPUs would pay for mid-frame flushes, so only there.
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = rendererName ? rendererName : "";
+    if (name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+        name.find("SwiftShader") != std::string::npos)
+        r->flushEvery_ = kSoftwareFlushDraws;
     r->overlay_.Initialize(kFontPath, 16.f);
     r->SetScreenSize(window.drawableWidth(), window.drawableHeight());
     return r;
@@ -132,10 +168,54 @@ void DesktopRenderer::Collect(Engine& engine, const Camera& camera, std::vector<
         if (!f || !f->mesh || f->mesh->indices.empty()) continue;
         GlMesh* gpu = Upload(f->mesh);
         if (!gpu) continue;
-        const Matrix4 model = go->transform().localToWorldMatrix();
-        DrawItem item{model, glm::transpose(glm::inverse(glm::mat3(model))), gpu, f->mesh.get(), r,
-                      glm::distance(eye, Vector3(model[3]))};
+        DrawItem item;
+        item.model = go->transform().localToWorldMatrix();
+        item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        item.gpu = gpu;
+        item.subMeshes = &f->mesh->subMeshes;
+        item.materials = &r->materials;
+        item.renderer = r;
+        item.source = &f->mesh;
+        item.layer = go->layer();
+        item.castShadows = r->castShadows;
+        item.receiveShadows = r->receiveShadows;
+        item.bounds = gpu->bounds.Transformed(item.model);
+        item.solid = gpu->closed && !IsFlat(item.bounds);
+        Place(item, eye);
         out.push_back(item);
+    }
+}
+
+void DesktopRenderer::Batch(const Camera& camera, std::vector<DrawItem>& items) {
+    batcher_.BeginPass(frame_);
+    for (const DrawItem& item : items) {
+        StaticBatcher::Candidate c;
+        c.id = item.renderer;
+        c.mesh = item.source;
+        c.materials = item.materials;
+        c.model = item.model;
+        c.bounds = item.bounds;
+        c.layer = item.layer;
+        c.castShadows = item.castShadows;
+        c.receiveShadows = item.receiveShadows;
+        c.solid = item.solid;
+        batcher_.Offer(c);
+    }
+    batcher_.EndPass();
+    std::erase_if(items, [&](const DrawItem& item) { return batcher_.Covers(item.renderer); });
+    const Vector3 eye = camera.transform().position();
+    for (const StaticBatcher::Batch* b : batcher_.drawn()) {
+        DrawItem item;
+        item.gpu = b->gpu.get();
+        item.subMeshes = &kNoSubMeshes;
+        item.materials = &b->materials;
+        item.layer = b->layer;
+        item.castShadows = b->castShadows;
+        item.receiveShadows = b->receiveShadows;
+        item.bounds = b->bounds;
+        item.solid = true;
+        Place(item, eye);
+        items.push_back(item);
     }
 }
 
@@ -173,39 +253,86 @@ bool DesktopRenderer::ShadowPass(const Camera& camera, const Light& light, const
     const Matrix4 proj = glm::ortho(-radius, radius, -radius, radius, 0.f, radius * 4.f);
     lightViewProj = proj * view;
     shadowTexelWorld_ = texel;
+    // Shadows end at `reach` (faded over its last tenth), so only the part of the map
+    // under the view up to there is ever read: the light-space rectangle around that
+    // slice of the view. Casters outside it are skipped and the rest of the map is left
+    // alone; the map's projection stays the steady sphere above.
+    pass_.shadowFade = Vector2(reach * 0.9f, 1.f / std::max(reach * 0.1f, 1e-3f));
+    pass_.shadowReach = reach;
+    const Transform& eye = camera.transform();
+    const float nearPlane = std::clamp(camera.nearClipPlane, 1e-4f, reach);
+    const float tanHalf = halfH / reach;
+    Vector2 lo(radius), hi(-radius);
+    for (const float d : {nearPlane, reach})
+        for (const float sx : {-1.f, 1.f})
+            for (const float sy : {-1.f, 1.f}) {
+                const Vector3 corner = eye.position() + eye.forward() * d + eye.right() * (sx * d * tanHalf * camera.aspect()) +
+                                       eye.up() * (sy * d * tanHalf);
+                const Vector2 p(view * Vector4(corner, 1.f));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+    lo = glm::max(lo, Vector2(-radius));
+    hi = glm::min(hi, Vector2(radius));
+    const Frustum casterVolume(glm::ortho(lo.x, hi.x, lo.y, hi.y, 0.f, radius * 4.f) * view);
+    // In texels, with room for the filter taps around the edge.
+    const auto toTexel = [&](float v) { return (v + radius) / (2.f * radius) * static_cast<float>(size); };
+    const int x0 = std::clamp(static_cast<int>(std::floor(toTexel(lo.x))) - 2, 0, size);
+    const int y0 = std::clamp(static_cast<int>(std::floor(toTexel(lo.y))) - 2, 0, size);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(toTexel(hi.x))) + 2, 0, size);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(toTexel(hi.y))) + 2, 0, size);
 
     timer_.Begin(GpuPassTimer::Shadow);
     shadowMap_.BindForDrawing();
-    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // open meshes (planes, strips) must still cast
+    // The light's view is not mirrored like the cameras' (see Camera::worldToCameraMatrix),
+    // so front faces wind counter-clockwise here. A closed mesh's light-facing faces hide
+    // its far side anyway and are drawn alone; open meshes (planes, strips) and mirrored
+    // ones are drawn two-sided so they still cast.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
+    bool culling = false;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.f);
     shadow_->Use();
     for (const DrawItem& item : items) {
-        if (!item.renderer->castShadows) continue;
-        bool anyOpaque = item.renderer->materials.empty();
-        for (const auto& m : item.renderer->materials) anyOpaque = anyOpaque || !m || !m->transparent;
-        if (!anyOpaque) continue;
+        if (!item.castShadows) continue;
+        bool anyOpaque = item.materials->empty();
+        for (const auto& m : *item.materials) anyOpaque = anyOpaque || !m || !m->transparent;
+        if (!anyOpaque || !casterVolume.Intersects(item.bounds)) continue;
+        const bool cull = item.gpu->closed && glm::determinant(glm::mat3(item.model)) > 0.f;
+        if (cull != culling) {
+            if (cull) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+            culling = cull;
+        }
         shadow_->Set("uLightModelViewProjection", lightViewProj * item.model);
-        item.gpu->Draw(0, item.gpu->indexCount);
-        ++drawCalls_;
-        triangles_ += item.gpu->indexCount / 3;
+        DrawMesh(*item.gpu, item.model, casterVolume);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glDisable(GL_SCISSOR_TEST);
     timer_.End(GpuPassTimer::Shadow);
     return true;
 }
 
 void DesktopRenderer::DrawSky(const Matrix4& viewProj, const RenderEnvironment& env, const Vector3& sunDirection,
                               const Color& sun) {
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque surfaces on the far plane, so only pixels nothing covers are
+    // shaded; the depth buffer is cleared to the far plane before.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     sky_->Use();
+    currentLit_ = nullptr;
     sky_->Set("uInverseViewProjection", glm::inverse(viewProj));
     sky_->Set("uSkyTop", Rgb(env.skyTopColor));
     sky_->Set("uSkyHorizon", Rgb(env.skyHorizonColor));
@@ -219,31 +346,91 @@ void DesktopRenderer::DrawSky(const Matrix4& viewProj, const RenderEnvironment& 
     glDepthMask(GL_TRUE);
 }
 
+GlProgram* DesktopRenderer::UseLit(const LitFeatures& features) {
+    GlProgram* p = lit_.Get(features);
+    if (!p) return nullptr;
+    if (p != currentLit_) {
+        p->Use();
+        currentLit_ = p;
+    }
+    std::int64_t& given = programPass_[static_cast<std::size_t>(features.index())];
+    if (given != passSerial_) {
+        given = passSerial_;
+        const PassUniforms& u = pass_;
+        p->Set("uViewProjection", u.viewProjection);
+        p->Set("uLightViewProjection", u.lightViewProjection);
+        p->Set("uLightDirection", u.toLight);
+        p->Set("uLightColor", u.lightColor);
+        p->Set("uAmbient", u.ambient);
+        p->Set("uCameraPosition", u.cameraPosition);
+        p->Set("uTexture", kTextureUnitMain);
+        p->Set("uShadowMap", kTextureUnitShadow);
+        p->Set("uShadowTexel", u.shadowTexel);
+        p->Set("uShadowNormalOffset", u.shadowNormalOffset);
+        p->Set("uShadowBias", u.shadowBias);
+        p->Set("uShadowStrength", u.shadowStrength);
+        p->Set("uShadowFade", u.shadowFade);
+        p->Set("uFogParams", u.fogParams);
+        p->Set("uFogColor", u.fogColor);
+        p->Set("uClampOutput", u.clampOutput);
+    }
+    return p;
+}
+
 void DesktopRenderer::DrawItems(const std::vector<const DrawItem*>& items, bool shadowsValid) {
+    // Surfaces wholly past the shadow reach, or (linear fog) wholly before the fog starts,
+    // would compute a shadow or fog factor that leaves them unchanged: skip that work.
+    const float clearOfFog = pass_.fog == 1 ? std::min(pass_.fogParams.z, pass_.fogParams.w - 0.001f) - 0.01f : -1.f;
     for (const DrawItem* item : items) {
-        lit_->Set("uModel", item->model);
-        lit_->Set("uNormalMatrix", item->normalMatrix);
-        lit_->Set("uShadowOn", shadowsValid && item->renderer->receiveShadows ? 1.f : 0.f);
-        const auto& subs = item->mesh->subMeshes;
+        const bool shadowed =
+            shadowsValid && item->receiveShadows && item->nearDistance < pass_.shadowReach + 0.01f;
+        const int fog = item->farDistance < clearOfFog ? 0 : pass_.fog;
+        const DrawItem* modelGiven = nullptr;
+        const auto& subs = *item->subMeshes;
         const std::size_t parts = subs.empty() ? 1 : subs.size();
         for (std::size_t i = 0; i < parts; ++i) {
-            const auto& mats = item->renderer->materials;
+            const auto& mats = *item->materials;
             const Material* m = mats.empty() ? nullptr : mats[std::min(i, mats.size() - 1)].get();
             const Material& mat = m ? *m : DefaultMaterial();
-            lit_->Set("uColor", mat.color);
-            lit_->Set("uEmission", Rgb(mat.emission));
-            lit_->Set("uLit", mat.lit ? 1.f : 0.f);
-            lit_->Set("uUvScaleOffset", mat.textureScaleOffset);
-            Upload(mat.mainTexture).Bind(kTextureUnitMain);
+            const GlTexture& texture = Upload(mat.mainTexture);
+            const LitFeatures features{mat.lit, shadowed ? pass_.shadow : 0, fog, &texture != &white_};
+            GlProgram* const before = currentLit_;
+            GlProgram* lit = UseLit(features);
+            if (!lit) continue;
+            if (lit != before || modelGiven != item) {
+                lit->Set("uModel", item->model);
+                lit->Set("uNormalMatrix", item->normalMatrix);
+                modelGiven = item;
+            }
+            lit->Set("uColor", mat.color);
+            lit->Set("uEmission", Rgb(mat.emission));
+            if (features.textured) {
+                lit->Set("uUvScaleOffset", mat.textureScaleOffset);
+                texture.Bind(kTextureUnitMain);
+            }
             if (mat.doubleSided) glDisable(GL_CULL_FACE);
             else glEnable(GL_CULL_FACE);
-            const std::uint32_t first = subs.empty() ? 0 : subs[i].firstIndex;
-            const std::uint32_t count = subs.empty() ? item->gpu->indexCount : subs[i].indexCount;
-            item->gpu->Draw(first, count);
-            ++drawCalls_;
-            triangles_ += count / 3;
+            if (subs.empty()) DrawMesh(*item->gpu, item->model, viewFrustum_);
+            else DrawRange(*item->gpu, subs[i].firstIndex, subs[i].indexCount);
         }
     }
+}
+
+void DesktopRenderer::DrawRange(const GlMesh& gpu, std::uint32_t first, std::uint32_t count) {
+    gpu.Draw(first, count);
+    ++drawCalls_;
+    triangles_ += count / 3;
+    Submitted();
+}
+
+void DesktopRenderer::DrawMesh(const GlMesh& gpu, const Matrix4& model, const Frustum& view) {
+    if (gpu.clusters.empty()) {
+        DrawRange(gpu, 0, gpu.indexCount);
+        return;
+    }
+    ranges_.clear();
+    MeshClusters::Visible(gpu.clusters, view, model, ranges_);
+    for (const SubMesh& r : ranges_) DrawRange(gpu, r.firstIndex, r.indexCount);
 }
 
 void DesktopRenderer::DrawParticles(Engine& engine, const Camera& camera) {
@@ -276,14 +463,12 @@ void DesktopRenderer::DrawParticles(Engine& engine, const Camera& camera) {
     m.MarkChanged();
     if (!particleGpu_) particleGpu_ = std::make_unique<GlMesh>();
     if (!particleGpu_->Upload(m)) return;
-    lit_->Set("uModel", Matrix4(1.f));
-    lit_->Set("uNormalMatrix", glm::mat3(1.f));
-    lit_->Set("uShadowOn", 0.f);
-    lit_->Set("uColor", Color{1.f, 1.f, 1.f, 1.f});
-    lit_->Set("uEmission", Vector3(0.f));
-    lit_->Set("uLit", 0.f);
-    lit_->Set("uUvScaleOffset", Vector4(1.f, 1.f, 0.f, 0.f));
-    Upload(std::shared_ptr<Texture>()).Bind(kTextureUnitMain);
+    GlProgram* lit = UseLit(LitFeatures{false, 0, pass_.fog, false});
+    if (!lit) return;
+    lit->Set("uModel", Matrix4(1.f));
+    lit->Set("uNormalMatrix", glm::mat3(1.f));
+    lit->Set("uColor", Color{1.f, 1.f, 1.f, 1.f});
+    lit->Set("uEmission", Vector3(0.f));
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -299,13 +484,25 @@ void DesktopRenderer::RenderCamera(Engine& engine, Component& component) {
     auto* camera = dynamic_cast<Camera*>(&component);
     if (!camera) return;
     const Vector2 screen = screenSize();
-    const float scale = settings().renderScale;
-    const int tw = std::max(1, static_cast<int>(std::lround(screen.x * scale)));
-    const int th = std::max(1, static_cast<int>(std::lround(screen.y * scale)));
-    if (!target_.Ensure(tw, th, settings().msaa, settings().hdr)) return;
+    // All cameras of a frame share one scene target, so the first camera drawn sizes it; a
+    // camera that allows dynamic resolution shrinks it by the scalable-buffer factors.
+    if (!cameraDrawn_) {
+        const float scale = settings().renderScale;
+        const bool dynamic = camera->allowDynamicResolution;
+        frameScale_ = dynamic ? Vector2(scale * scalableWidthScale(), scale * scalableHeightScale()) : Vector2(scale);
+    }
+    const int tw = std::max(1, static_cast<int>(std::lround(screen.x * frameScale_.x)));
+    const int th = std::max(1, static_cast<int>(std::lround(screen.y * frameScale_.y)));
+    if (!cameraDrawn_) {
+        // A target the window's size with nothing to resolve or tone-map would only be
+        // copied onto the window unchanged: draw into the window instead.
+        direct_ = windowHasDepth_ && tw == window_.drawableWidth() && th == window_.drawableHeight() &&
+                  settings().msaa <= 1 && !settings().hdr;
+    }
+    if (!direct_ && !target_.Ensure(tw, th, settings().msaa, settings().hdr)) return;
     if (!cameraDrawn_) {
         // Parts of the target no camera covers stay black rather than showing old frames.
-        target_.BindForDrawing();
+        BindSceneTarget();
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, tw, th);
         glClearColor(0.f, 0.f, 0.f, 1.f);
@@ -314,21 +511,27 @@ void DesktopRenderer::RenderCamera(Engine& engine, Component& component) {
     }
     cameraDrawn_ = true;
 
-    std::vector<DrawItem> items;
+    std::vector<DrawItem>& items = items_;
+    items.clear();
     Collect(engine, *camera, items);
+    Batch(*camera, items);
     const Light* light = MainLight(engine);
     const auto settingsRef = engine.FindObjectOfType<RenderSettings>();
     const RenderEnvironment env = settingsRef ? settingsRef->environment : RenderEnvironment{};
 
+    pass_ = PassUniforms{};
+    ++passSerial_;
+    currentLit_ = nullptr;
     Matrix4 lightViewProj(1.f);
     const bool shadows = light && ShadowPass(*camera, *light, items, lightViewProj);
 
     timer_.Begin(GpuPassTimer::Main);
-    target_.BindForDrawing();
+    BindSceneTarget();
     const Vector4 px = camera->pixelRect();
-    const int vx = static_cast<int>(std::lround(px.x * scale)), vy = static_cast<int>(std::lround(px.y * scale));
-    const int vw = std::max(1, static_cast<int>(std::lround(px.z * scale)));
-    const int vh = std::max(1, static_cast<int>(std::lround(px.w * scale)));
+    const int vx = static_cast<int>(std::lround(px.x * frameScale_.x));
+    const int vy = static_cast<int>(std::lround(px.y * frameScale_.y));
+    const int vw = std::max(1, static_cast<int>(std::lround(px.z * frameScale_.x)));
+    const int vh = std::max(1, static_cast<int>(std::lround(px.w * frameScale_.y)));
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
@@ -339,10 +542,7 @@ void DesktopRenderer::RenderCamera(Engine& engine, Component& component) {
                                            light->color.b * light->intensity, 1.f}
                                    : Color{0.f, 0.f, 0.f, 1.f};
     switch (camera->clearFlags) {
-    case Camera::ClearMode::Sky:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        DrawSky(viewProj, env, toLight, lightColor);
-        break;
+    case Camera::ClearMode::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky follows the opaque surfaces
     case Camera::ClearMode::SolidColor:
         glClearColor(camera->clearColor.r, camera->clearColor.g, camera->clearColor.b, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -355,35 +555,51 @@ void DesktopRenderer::RenderCamera(Engine& engine, Component& component) {
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // our meshes wind clockwise seen from the front
     glCullFace(GL_BACK);
-    lit_->Use();
-    lit_->Set("uViewProjection", viewProj);
-    lit_->Set("uLightViewProjection", lightViewProj);
-    lit_->Set("uLightDirection", toLight);
-    lit_->Set("uLightColor", Rgb(lightColor));
-    lit_->Set("uAmbient", Rgb(env.ambientColor) * env.ambientIntensity);
-    lit_->Set("uCameraPosition", camera->transform().position());
-    lit_->Set("uTexture", kTextureUnitMain);
-    lit_->Set("uShadowMap", kTextureUnitShadow);
-    const float mapSize = static_cast<float>(std::max(shadowMap_.size(), 1));
-    lit_->Set("uShadowTexel", Vector2(1.f / mapSize));
-    lit_->Set("uShadowNormalOffset", shadows ? shadowTexelWorld_ * 1.5f : 0.f);
-    lit_->Set("uShadowBias", 0.0002f);
-    lit_->Set("uShadowStrength", light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.f);
-    lit_->Set("uShadowSoft", light && light->shadows == Light::Shadows::Soft ? 1.f : 0.f);
-    lit_->Set("uFogOn", env.fog ? 1.f : 0.f);
-    lit_->Set("uFogParams", Vector4(static_cast<float>(env.fogMode), env.fogDensity, env.fogStart, env.fogEnd));
-    lit_->Set("uFogColor", Rgb(env.fogColor));
-    lit_->Set("uClampOutput", settings().hdr ? 0.f : 1.f);
+    PassUniforms& u = pass_;
+    u.viewProjection = viewProj;
+    u.lightViewProjection = lightViewProj;
+    u.toLight = toLight;
+    u.lightColor = Rgb(lightColor);
+    u.ambient = Rgb(env.ambientColor) * env.ambientIntensity;
+    u.cameraPosition = camera->transform().position();
+    u.shadowTexel = Vector2(1.f / static_cast<float>(std::max(shadowMap_.size(), 1)));
+    u.shadowNormalOffset = shadows ? shadowTexelWorld_ * 1.5f : 0.f;
+    u.shadowBias = 0.0002f;
+    u.shadowStrength = light ? std::clamp(light->shadowStrength, 0.f, 1.f) : 0.f;
+    u.fogParams = Vector4(static_cast<float>(env.fogMode), env.fogDensity, env.fogStart, env.fogEnd);
+    u.fogColor = Rgb(env.fogColor);
+    u.clampOutput = settings().hdr ? 0.f : 1.f;
+    u.shadow = shadows && u.shadowStrength > 0.f ? (light->shadows == Light::Shadows::Soft ? 2 : 1) : 0;
+    u.fog = env.fog ? static_cast<int>(env.fogMode) + 1 : 0;
     if (!shadows && shadowMap_.size() == 0) shadowMap_.Ensure(16);  // keep the sampler complete
     shadowMap_.BindTexture(kTextureUnitShadow);
 
+    viewFrustum_ = Frustum(viewProj);
+    const Frustum& view = viewFrustum_;
     std::vector<const DrawItem*> opaque, transparent;
     for (const DrawItem& item : items) {
-        const auto& mats = item.renderer->materials;
+        if (!view.Intersects(item.bounds)) continue;
+        const auto& mats = *item.materials;
         const bool isTransparent = !mats.empty() && mats.front() && mats.front()->transparent;
         (isTransparent ? transparent : opaque).push_back(&item);
     }
+    // Solids first, front to back, so hidden surfaces fail the depth test before they are
+    // shaded; the middle of each box's depth range orders them best. Surfaces (grounds,
+    // roads, patches and markings laid on them) follow in scene order, as they were made to
+    // be drawn: a patch made after the road it lies on must win their depth ties. Drawn
+    // after the solids, the ground behind them is not shaded either.
+    const auto solidsEnd =
+        std::stable_partition(opaque.begin(), opaque.end(), [](const DrawItem* item) { return item->solid; });
+    std::sort(opaque.begin(), solidsEnd, [](const DrawItem* a, const DrawItem* b) {
+        return a->nearDistance + a->farDistance < b->nearDistance + b->farDistance;
+    });
     DrawItems(opaque, shadows);
+    if (camera->clearFlags == Camera::ClearMode::Sky) {
+        DrawSky(viewProj, env, toLight, lightColor);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+    }
     if (!transparent.empty()) {
         std::sort(transparent.begin(), transparent.end(),
                   [](const DrawItem* a, const DrawItem* b) { return a->distance > b->distance; });
@@ -400,6 +616,18 @@ void DesktopRenderer::RenderCamera(Engine& engine, Component& component) {
     timer_.End(GpuPassTimer::Main);
 }
 
+void DesktopRenderer::Submitted() {
+    if (flushEvery_ > 0 && ++sinceFlush_ >= flushEvery_) {
+        glFlush();
+        sinceFlush_ = 0;
+    }
+}
+
+void DesktopRenderer::BindSceneTarget() const {
+    if (direct_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    else target_.BindForDrawing();
+}
+
 void DesktopRenderer::EndRender(Engine& engine) {
     const int w = window_.drawableWidth(), h = window_.drawableHeight();
     timer_.Begin(GpuPassTimer::Post);
@@ -409,7 +637,9 @@ void DesktopRenderer::EndRender(Engine& engine) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    if (cameraDrawn_) {
+    if (cameraDrawn_ && direct_) {
+        // The cameras drew into the window already.
+    } else if (cameraDrawn_) {
         target_.Resolve();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         blit_->Use();
@@ -464,8 +694,8 @@ void DesktopRenderer::FinishFrame(Engine& engine) {
     RenderStats& s = stats();
     s.drawCalls = drawCalls_;
     s.triangles = triangles_;
-    s.targetWidth = target_.width();
-    s.targetHeight = target_.height();
+    s.targetWidth = direct_ ? window_.drawableWidth() : target_.width();
+    s.targetHeight = direct_ ? window_.drawableHeight() : target_.height();
     s.shadowPassMilliseconds = timer_.milliseconds(GpuPassTimer::Shadow);
     s.mainPassMilliseconds = timer_.milliseconds(GpuPassTimer::Main);
     s.postPassMilliseconds = timer_.milliseconds(GpuPassTimer::Post);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/Mesh.h"
+#include "platform/render/desktop/MeshTopology.h"
 
 namespace tv {
 
@@ -41,18 +42,28 @@ GlMesh::~GlMesh() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-bool GlMesh::Upload(const Mesh& mesh) {
+bool GlMesh::Upload(const Mesh& mesh, std::size_t clusterFrom) {
     uploadedVersion = mesh.version();
     valid = mesh.Validate().empty();
     if (!valid) return false;
     std::vector<Vertex> v(mesh.positions.size());
+    bounds = Bounds{};
     for (std::size_t i = 0; i < v.size(); ++i) {
         const Vector3& p = mesh.positions[i];
+        bounds.Encapsulate(p);
         const Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : kVectorUp;
         const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color{};
         const Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2(0.f);
         v[i] = Vertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
     }
+    closed = !mesh.dynamic && MeshTopology::IsClosed(mesh);
+    std::vector<std::uint32_t> clustered;
+    clusters.clear();
+    if (!mesh.dynamic && mesh.subMeshes.empty() && mesh.triangleCount() >= clusterFrom) {
+        clustered = mesh.indices;
+        clusters = MeshClusters::Build(mesh.positions, clustered, clusterFrom);
+    }
+    const std::vector<std::uint32_t>& indices = clusters.empty() ? mesh.indices : clustered;
     const GLenum usage = mesh.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -65,10 +76,10 @@ bool GlMesh::Upload(const Mesh& mesh) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), v.data());
     }
     if (ibytes > indexCapacity_ || !mesh.dynamic) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), mesh.indices.data(), usage);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), indices.data(), usage);
         indexCapacity_ = ibytes;
     } else if (ibytes > 0) {
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), mesh.indices.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
     }
     glBindVertexArray(0);
     indexCount = static_cast<std::uint32_t>(mesh.indices.size());

@@ -3,6 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/render/Bounds.h"
+#include "platform/render/desktop/MeshClusters.h"
 
 namespace tv {
 
@@ -16,8 +20,9 @@ public:
     GlMesh(const GlMesh&) = delete;
     GlMesh& operator=(const GlMesh&) = delete;
 
-    /// Uploads the mesh; false (and nothing drawn) when the mesh does not validate.
-    bool Upload(const Mesh& mesh);
+    /// Uploads the mesh; false (and nothing drawn) when the mesh does not validate. Static
+    /// meshes without sub-meshes of at least `clusterFrom` triangles are stored in clusters.
+    bool Upload(const Mesh& mesh, std::size_t clusterFrom = MeshClusters::kMinimumTriangles);
     /// Draws `count` indices from `first` (whole triangles).
     void Draw(std::uint32_t first, std::uint32_t count) const;
 
@@ -26,6 +31,16 @@ public:
     /// Whether the last upload succeeded.
     bool valid = false;
     std::uint32_t indexCount = 0;
+    /// The uploaded positions' box, mesh-local metres (for culling).
+    Bounds bounds;
+    /// The triangles enclose a volume with their front faces outwards (every edge, by
+    /// position, joins exactly two triangles that run it in opposite directions). Seen from
+    /// outside, the front faces alone then hide everything the back faces would.
+    /// Dynamic meshes are not checked and count as open.
+    bool closed = false;
+    /// Large static meshes without sub-meshes are stored in clusters that can be culled
+    /// one by one (their triangles reordered to match); empty for the others.
+    std::vector<MeshClusters::Cluster> clusters;
 
 private:
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;

@@ -22,9 +22,9 @@ bool ReadFile(const std::string& relative, std::string& out, std::string& where)
     return true;
 }
 
-GLuint Compile(GLenum stage, const std::string& body, const std::string& where) {
+GLuint Compile(GLenum stage, const std::string& body, const std::string& defines, const std::string& where) {
     // Desktop GL 3.3 takes the ES 3.00 bodies as they are, precision statements included.
-    const std::string source = "#version 330 core\n#line 1\n" + body;
+    const std::string source = "#version 330 core\n" + defines + "#line 1\n" + body;
     const GLuint s = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
@@ -45,7 +45,9 @@ GLuint Compile(GLenum stage, const std::string& body, const std::string& where) 
 
 } // namespace
 
-std::unique_ptr<GlProgram> GlProgram::Load(std::string_view name) {
+std::unique_ptr<GlProgram> GlProgram::Load(std::string_view name) { return Load(name, std::string()); }
+
+std::unique_ptr<GlProgram> GlProgram::Load(std::string_view name, const std::string& defines) {
     std::string vs, fs, vsWhere, fsWhere;
     const std::string base = "shaders/" + std::string(name);
     if (!ReadFile(base + ".vert.glsl", vs, vsWhere)) {
@@ -56,8 +58,8 @@ std::unique_ptr<GlProgram> GlProgram::Load(std::string_view name) {
         Log::error("shader file " + fsWhere + " cannot be read");
         return nullptr;
     }
-    const GLuint v = Compile(GL_VERTEX_SHADER, vs, vsWhere);
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, fsWhere);
+    const GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, vsWhere);
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, fsWhere);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);

@@ -17,6 +17,9 @@ class GlProgram {
 public:
     /// Compiles and links; null, with the file and the compiler's message in the log, on failure.
     static std::unique_ptr<GlProgram> Load(std::string_view name);
+    /// The same with `defines` ("#define NAME value" lines) put in front of both bodies,
+    /// for programs built in several feature sets from one pair of files.
+    static std::unique_ptr<GlProgram> Load(std::string_view name, const std::string& defines);
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
