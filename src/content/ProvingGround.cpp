@@ -77,7 +77,8 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
     if (options.drive) engine.CreateGameObject("Drive Script").AddComponent<ScriptedDriver>().script = options.drive;
 
     // Road: 600 m x 2400 m, top at y = 0; the car starts at the origin facing +Z.
-    Surface(engine, "Road", Vector3(0.f, 0.f, 900.f), Vector3(600.f, 1.f, 2400.f), kRoad, 0, 1.f);
+    // The road sits 1 mm lower than the patches on it, so their tops are not coplanar.
+    Surface(engine, "Road", Vector3(0.f, -0.001f, 900.f), Vector3(600.f, 1.f, 2400.f), kRoad, 0, 1.f);
     Surface(engine, "Mud Patch", Vector3(-40.f, 0.f, 120.f), Vector3(24.f, 0.2f, 60.f), kMud, 1, 0.5f);
     GameObject& grass = Surface(engine, "Grass Field", Vector3(-120.f, 0.f, 150.f), Vector3(100.f, 0.2f, 200.f),
                                 kGrass, 2, 1.f);

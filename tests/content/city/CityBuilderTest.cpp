@@ -265,11 +265,14 @@ TEST(CityBuilder, LayoutMarkersFaceAlongTheRouteAndTheGridLinesUpBehindThePlayer
         EXPECT_GT(glm::dot(math::Forward(ai.rotation), ahead), 0.999f) << "facing the same way";
         EXPECT_NEAR(ai.position.y, city.map.race.spawnHeight, 1e-4f);
     }
-    // Two columns.
+    // Two columns, either side of the AI grid's centre line (the player starts out of the
+    // AI lanes, at the kerb side of the front row).
     const Vector3 right = math::Right(l.playerSpawn.rotation);
+    float centre = 0.f;
+    for (const CityLayout::Pose& ai : l.aiSpawns) centre += glm::dot(ai.position, right);
+    centre /= static_cast<float>(l.aiSpawns.size());
     int left = 0, rightSide = 0;
-    for (const CityLayout::Pose& ai : l.aiSpawns)
-        (glm::dot(ai.position - l.playerSpawn.position, right) > 1.f ? rightSide : left)++;
+    for (const CityLayout::Pose& ai : l.aiSpawns) (glm::dot(ai.position, right) - centre > 1.f ? rightSide : left)++;
     EXPECT_GE(left, 3);
     EXPECT_GE(rightSide, 3);
     // Each lane starts near the grid.
