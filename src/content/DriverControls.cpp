@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "race/RaceUiKit.h"
 #include "race/Restart.h"
 #include "shell/PrefKeys.h"
 
@@ -28,15 +29,6 @@ const Color kPadColor{1.f, 1.f, 1.f, 0.35f};
 const Color kPadPressed{1.f, 1.f, 1.f, 0.7f};
 const Color kNitroColor{0.2f, 0.6f, 1.f, 0.45f};
 const Color kNitroPressed{0.2f, 0.6f, 1.f, 0.85f};
-
-RectTransform& Panel(Engine& e, GameObject& parent, const std::string& name, const Vector2& anchor,
-                     const Vector2& size, const Vector2& position) {
-    GameObject& go = e.CreateGameObject(name, &parent.transform());
-    go.SetLayer(Layers::kUI);
-    auto& rt = go.AddComponent<RectTransform>();
-    rt.SetAnchoredRect(anchor, size, position);
-    return rt;
-}
 
 void Caption(Engine& e, GameObject& control, const std::string& text, float fontSize) {
     GameObject& go = e.CreateGameObject("Label", &control.transform());
@@ -53,7 +45,7 @@ void Caption(Engine& e, GameObject& control, const std::string& text, float font
 TouchControl& Pedal(Engine& e, GameObject& parent, MobileInput& setter, const std::string& name,
                     const std::string& label, const Vector2& anchor, const Vector2& size, const Vector2& position,
                     const std::string& method, MethodArg pressed, MethodArg released, bool nitro = false) {
-    GameObject& go = Panel(e, parent, name, anchor, size, position).gameObject();
+    GameObject& go = RaceUiKit::Node(e, parent, name, anchor, size, position);
     go.AddComponent<Image>().color = nitro ? kNitroColor : kPadColor;
     auto& pad = go.AddComponent<TouchControl>();
     pad.normalColor = nitro ? kNitroColor : kPadColor;
@@ -69,7 +61,7 @@ TouchControl& Pedal(Engine& e, GameObject& parent, MobileInput& setter, const st
 /// screen's nitro panel and the restart control on the race UI itself, so both stay
 /// reachable when the touch pads are hidden for a gamepad.
 void TouchControls(Engine& e, GameObject& canvas, MobileInput& setter) {
-    GameObject& root = Panel(e, canvas, "TouchControls", {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f}).gameObject();
+    GameObject& root = RaceUiKit::Node(e, canvas, "TouchControls", {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
     root.GetComponent<RectTransform>()->StretchToParent();
     const Vector2 bottomLeft{0.f, 0.f}, bottomRight{1.f, 0.f};
     Pedal(e, root, setter, "SteerLeft", "<", bottomLeft, {230.f, 230.f}, {175.f, 175.f}, "SetSteer", -1.f, 0.f);
@@ -105,8 +97,7 @@ void DriverControls::RestartControl(Engine& engine, GameObject& canvas, MobileIn
                                     std::vector<Ref<GameObject>> resetPoints) {
     // A click asks the input component, which calls the respawn controller on this object
     // by name (as the gamepad restart does).
-    GameObject& restart =
-        Panel(engine, canvas, "RestartButton", {0.f, 1.f}, {220.f, 100.f}, {150.f, -90.f}).gameObject();
+    GameObject& restart = RaceUiKit::Node(engine, canvas, "RestartButton", {0.f, 1.f}, {220.f, 100.f}, {150.f, -90.f});
     restart.AddComponent<Image>().color = kPadColor;
     restart.AddComponent<Button>().onClick.AddBinding(setter, "RestartCar");
     Caption(engine, restart, "RESET", 40.f);

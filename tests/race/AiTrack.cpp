@@ -4,6 +4,7 @@
 
 #include "content/CarCatalog.h"
 #include "content/SceneCatalog.h"
+#include "content/SceneKit.h"
 #include "platform/audio/AudioClipBank.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/core/Log.h"
@@ -114,17 +115,7 @@ void AiTrack::AddRoad() {
     ClipSynth::AddAll(*clips);
     engine.AddModule(std::move(clips));
 
-    GameObject& manager = engine.CreateGameObject("Scene Manager");
-    manager.AddComponent<GlobalControl>([](GlobalControl& g) {
-        g.wheelCastMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kIgnoreRaycast));
-        g.groundMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kDetachablePart));
-    });
-    manager.AddComponent<TimeMaster>([](TimeMaster& t) { t.destroyOnLoad = true; });
-    manager.AddComponent<GroundSurfaceMaster>([](GroundSurfaceMaster& m) {
-        GroundSurface road;
-        road.name = "Road";
-        m.surfaceTypes = {road};
-    });
+    SceneKit::DrivingManagers(engine);  // the tables a driving scene of the game starts with
     GameObject& road = engine.CreateGameObject("Road");
     road.transform().SetPosition(Vector3(0.f, -0.5f, 0.f));
     road.AddComponent<BoxCollider>().SetSize(Vector3(400.f, 1.f, 400.f));

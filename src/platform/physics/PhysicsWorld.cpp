@@ -304,8 +304,8 @@ void PhysicsWorld::Rebuild() {
     // A static collider keeps having no body until a body is added or a parent changes; its
     // moves and resizes are found by the sync. So a scene of thousands of static colliders
     // pays only for the ones that may have changed.
-    const bool sameTrees = rebuildReparents_ == engine_.hierarchyChanges() && rebuildBodiesAdded_ == bodiesAdded_;
-    rebuildReparents_ = engine_.hierarchyChanges();
+    const bool sameTrees = rebuildHierarchy_ == engine_.hierarchyChanges() && rebuildBodiesAdded_ == bodiesAdded_;
+    rebuildHierarchy_ = engine_.hierarchyChanges();
     rebuildBodiesAdded_ = bodiesAdded_;
     for (Collider* cp : colliders_) {
         Collider& c = *cp;

@@ -148,7 +148,7 @@ private:
     std::uint64_t seenWrites_ = ~std::uint64_t{0};
     bool structureDirty_ = true;
     std::uint64_t bodiesAdded_ = 0;
-    std::uint64_t rebuildReparents_ = ~std::uint64_t{0};
+    std::uint64_t rebuildHierarchy_ = ~std::uint64_t{0};
     std::uint64_t rebuildBodiesAdded_ = ~std::uint64_t{0};
 };
 
