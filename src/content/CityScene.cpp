@@ -16,7 +16,6 @@
 #include "controls/SmoothFollow.h"
 #include "platform/core/AssetLocator.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Rotation.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -52,12 +51,6 @@ std::vector<Stunt> FlipTemplates() {
             flip("Spin", {0.f, 1.f, 0.f}, 180.f, 0.5f),         flip("Spin", {0.f, -1.f, 0.f}, 180.f, 0.5f)};
 }
 
-/// The city's objects hide a driver's view of its target; cars in the way do not.
-void OnSceneryLayer(GameObject& go) {
-    go.SetLayer(Layers::kScenery);
-    for (Transform* child : go.transform().children()) OnSceneryLayer(child->gameObject());
-}
-
 struct Common {
     std::optional<CityLayout> city;
     GameObject* canvas = nullptr;
@@ -83,7 +76,6 @@ Common BuildCommon(Engine& engine) {
     std::string error;
     if (auto map = CityMap::LoadFile(AssetLocator::Find(CityScene::kMapFile), error)) {
         c.city = CityBuilder::Build(engine, *map);
-        if (GameObject* city = engine.Find("City")) OnSceneryLayer(*city);
     } else
         Log::error("city: the map could not be loaded; the scene has no streets");
 

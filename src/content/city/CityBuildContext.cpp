@@ -5,6 +5,7 @@
 #include "content/city/CityColors.h"
 #include "content/city/CityMeshKit.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Rotation.h"
 #include "platform/physics/BoxCollider.h"
 #include "vehicle/GroundSurfaceInstance.h"
@@ -13,7 +14,9 @@ namespace tv {
 
 GameObject& CityBuildContext::Group(const std::string& name, Transform* parent) {
     ++stats.objects;
-    return engine.CreateGameObject(name, parent ? parent : &root);
+    GameObject& go = engine.CreateGameObject(name, parent ? parent : &root);
+    go.SetLayer(Layers::kScenery);
+    return go;
 }
 
 BoxCollider& CityBuildContext::Box(GameObject& owner, const Vector3& min, const Vector3& max) {

@@ -11,6 +11,7 @@
 #include "content/city/CityProps.h"
 #include "content/city/CityStreets.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Rotation.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -63,6 +64,8 @@ CityLayout CityBuilder::Build(Engine& engine, const CityMap& map) {
     const CityPlan plan = CityPlan::From(map);
     CityChunks chunks(map.extent, map.chunkSize);
     GameObject& root = engine.CreateGameObject("City");
+    // Everything built here is scenery: what hides a driver's view of its target.
+    root.SetLayer(Layers::kScenery);
     CityBuildContext c(engine, map, plan, chunks, root.transform());
     ++c.stats.objects;
 

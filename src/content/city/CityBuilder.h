@@ -12,7 +12,7 @@ class Engine;
 
 /// Builds a city map's static world into the running scene under one root object "City":
 /// merged low-poly meshes with vertex colours (two per chunk of the map), static colliders
-/// on the Default layer for everything a car must not drive through, and the road's ground
+/// on the Scenery layer for everything a car must not drive through, and the road's ground
 /// with its surface rows (0 road, 1 mud, 2 grass) for the scene's surface table. Race
 /// objects (waypoints, reset points, spawners) are the hosting scene's to make: the
 /// returned layout says where they go.

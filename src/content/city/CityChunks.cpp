@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -55,6 +56,7 @@ void CityChunks::Emit(Engine& engine, Transform& parent, CityLayout::Stats& stat
         stats.shadowCasters += casts ? 1 : 0;
         ++stats.objects;
         GameObject& go = engine.CreateGameObject(name, &parent);
+        go.SetLayer(Layers::kScenery);
         go.AddComponent<MeshFilter>().mesh = std::make_shared<Mesh>(std::move(mesh));
         auto& r = go.AddComponent<MeshRenderer>();
         r.SetMaterial(material);
