@@ -247,11 +247,15 @@ btTransform PhysicsWorld::ShapeWorldPose(Collider& c) const {
     return object * btTransform(btQuaternion::getIdentity(), ToBt(origin));
 }
 
-btTransform PhysicsWorld::ShapePoseIn(Collider& c, Rigidbody& b) const {
-    const btTransform origin(btQuaternion::getIdentity(), ToBt(c.ShapeOrigin(c.builtScale_)));
-    if (&c.gameObject() == &b.gameObject()) return origin;
+btTransform PhysicsWorld::BodyInverse(Rigidbody& b) {
     const Transform& bt = b.gameObject().transform();
-    return physics::MakeBt(bt.position(), bt.rotation()).inverse() * ShapeWorldPose(c);
+    return physics::MakeBt(bt.position(), bt.rotation()).inverse();
+}
+
+btTransform PhysicsWorld::ShapePoseIn(Collider& c, Rigidbody& b) const {
+    if (&c.gameObject() == &b.gameObject())
+        return btTransform(btQuaternion::getIdentity(), ToBt(c.ShapeOrigin(c.builtScale_)));
+    return BodyInverse(b) * ShapeWorldPose(c);
 }
 
 Rigidbody* PhysicsWorld::OwnerOf(Collider& c) const {
@@ -445,14 +449,14 @@ bool PhysicsWorld::CanWait(const Rigidbody& b, const Collider& c, std::uint32_t 
     return !InMask(c, layerMask) && c.childIndex_ >= 0 && !b.comAuto_ && !b.inertiaAuto_ && !b.IsSleeping();
 }
 
-bool PhysicsWorld::SyncChild(Rigidbody& b, Collider& c, bool& outgrown) {
+bool PhysicsWorld::SyncChild(Rigidbody& b, Collider& c, bool& outgrown, const btTransform& bodyInverse) {
     if (ScaleOf(c) != c.builtScale_) {
         c.shapeDirty_ = true;
         structureDirty_ = true;
         return false;
     }
     if (&c.gameObject() == &b.gameObject()) return false;
-    const btTransform local = ShapePoseIn(c, b);
+    const btTransform local = bodyInverse * ShapeWorldPose(c);
     if (local == c.localPose_) return false;
     c.localPose_ = local;
     // With mass properties assigned, a moving child only moves its own shape.
@@ -489,7 +493,7 @@ void PhysicsWorld::SyncWaiting(std::uint32_t layerMask) {
         c->waiting_ = false;
         if (!b || c->childIndex_ < 0 || !b->inWorld_) continue;
         bool outgrown = false;
-        if (SyncChild(*b, *c, outgrown)) ChildrenMoved(*b, outgrown);
+        if (SyncChild(*b, *c, outgrown, BodyInverse(*b))) ChildrenMoved(*b, outgrown);
     }
     waiting_.resize(kept);
 }
@@ -521,6 +525,9 @@ void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
         }
         bool moved = false;
         bool outgrown = false;
+        // The body's pose is the same for all its children: inverted once, when one needs it.
+        bool haveInverse = false;
+        btTransform bodyInverse;
         for (Collider* c : b.colliders_) {
             // A collider whose chain up to the body was not written keeps its pose and scale.
             if (c->waiting_ || ChainStamp(c->transform(), b.transform()) <= since) continue;
@@ -530,7 +537,11 @@ void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
                 waitingLayers_ |= LayerBit(*c);
                 continue;
             }
-            moved = SyncChild(b, *c, outgrown) || moved;
+            if (!haveInverse) {
+                bodyInverse = BodyInverse(b);
+                haveInverse = true;
+            }
+            moved = SyncChild(b, *c, outgrown, bodyInverse) || moved;
         }
         if (moved) ChildrenMoved(b, outgrown);
         if (!b.triggers_.empty()) PlaceTriggers(b);
@@ -566,8 +577,17 @@ bool PhysicsWorld::BoundsHoldChild(Rigidbody& b, int index) const {
 }
 
 void PhysicsWorld::TightenBounds() {
-    for (Rigidbody* b : bodies_)
-        if (b->boundsLoose_ && b->inWorld_) UpdateAabb(*b);
+    for (Rigidbody* b : bodies_) {
+        if (!b->boundsLoose_ || !b->inWorld_) continue;
+        // The step recomputes the broadphase bounds of every awake body itself; only the
+        // children's box and the bounds of a body that is not awake are ours to renew.
+        if (b->body_->isActive()) {
+            b->boundsLoose_ = false;
+            b->compound_->recalculateLocalAabb();
+        } else {
+            UpdateAabb(*b);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- joints

@@ -88,6 +88,8 @@ private:
     void AddToWorld(Rigidbody& body);
     btTransform ShapeWorldPose(Collider& c) const;
     btTransform ShapePoseIn(Collider& c, Rigidbody& body) const;
+    /// World-to-body frame of the body's object (not its centre of mass).
+    static btTransform BodyInverse(Rigidbody& body);
     static Vector3 ScaleOf(const Collider& c);
     void SyncBodies(std::uint64_t since, std::uint32_t layerMask);
     /// Places the waiting child colliders that `layerMask` can see.
@@ -96,7 +98,7 @@ private:
     bool CanWait(const Rigidbody& b, const Collider& c, std::uint32_t layerMask) const;
     /// Brings the compound child of `c` to where its transform now puts it. Returns whether
     /// it moved; `outgrown` is set when it left the body's broadphase bounds.
-    bool SyncChild(Rigidbody& b, Collider& c, bool& outgrown);
+    bool SyncChild(Rigidbody& b, Collider& c, bool& outgrown, const btTransform& bodyInverse);
     /// After children of `b` moved: bounds, mass properties, wake-up.
     void ChildrenMoved(Rigidbody& b, bool outgrown);
     void SyncStatics(std::uint64_t since);
