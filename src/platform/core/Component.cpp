@@ -17,7 +17,10 @@ bool Component::CompareTag(std::string_view t) const { return gameObject_->Compa
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    if (gameObject_) gameObject_->UpdateComponentEnableState(*this);
+    if (gameObject_) {
+        gameObject_->engine().NoteActivityChange();
+        gameObject_->UpdateComponentEnableState(*this);
+    }
 }
 
 bool Component::isActiveAndEnabled() const {

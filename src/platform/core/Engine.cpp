@@ -255,6 +255,7 @@ void Engine::RegisterComponent(Component& c) {
     if (points & kCallUpdate) updates_.push_back(&c);
     if (points & kCallLateUpdate) lateUpdates_.push_back(&c);
     pendingStart_.push_back(&c);
+    ++registrations_;
 }
 
 void Engine::ReportError(std::string_view place, const std::exception& e) {
@@ -268,6 +269,13 @@ void Engine::ReportError(std::string_view place, const std::exception& e) {
 }
 
 void Engine::RunStarts() {
+    // What is left waiting is inactive or disabled; until one of those changes or a new
+    // component joins, another pass would find nothing to start.
+    if (registrations_ == startsCheckedRegistrations_ && activityChanges_ == startsCheckedActivity_) return;
+    // Counted before the pass: a Start that enables a component passed over earlier in this
+    // pass leaves the counts moved, and the next pass picks it up.
+    startsCheckedRegistrations_ = registrations_;
+    startsCheckedActivity_ = activityChanges_;
     // A Start may create components; they join the list and start in this same pass.
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];

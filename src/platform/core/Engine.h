@@ -177,6 +177,9 @@ public:
     /// Counts layer changes of objects, so whoever keeps objects by layer can tell.
     void NoteLayerChange() { ++layerChanges_; }
     std::uint64_t layerChanges() const { return layerChanges_; }
+    /// Counts changes of a component's enabled flag or an object's active state, so the
+    /// components waiting for their Start are only looked at again when one may be ready.
+    void NoteActivityChange() { ++activityChanges_; }
     bool inFrame() const { return inFrame_; }
 
     // ---- used by Component and GameObject ----
@@ -266,6 +269,11 @@ private:
     std::uint64_t transformWrites_ = 0;
     std::uint64_t layerChanges_ = 0;
     std::uint64_t hierarchyChanges_ = 0;
+    std::uint64_t activityChanges_ = 0;
+    // Components registered so far, and both counts as the last pass for Starts left them.
+    std::uint64_t registrations_ = 0;
+    std::uint64_t startsCheckedRegistrations_ = ~std::uint64_t{0};
+    std::uint64_t startsCheckedActivity_ = ~std::uint64_t{0};
     std::uint64_t rootsListedAfter_ = 0;
     std::vector<GameObject*> writtenRoots_;
     std::uint64_t nextRunId_ = 1;

@@ -196,7 +196,10 @@ struct TreeBuilder {
             for (auto it = data.begin(); it != data.end(); ++it) {
                 if (it.key() == "type") continue;
                 if (it.key() == "enabled") {
-                    if (it.value().is_boolean()) c.enabled_ = it.value().get<bool>();
+                    if (it.value().is_boolean()) {
+                        c.enabled_ = it.value().get<bool>();
+                        root.engine().NoteActivityChange();
+                    }
                     else Fail(pendingPaths[i] + "/enabled", "expected a boolean");
                     continue;
                 }

@@ -84,6 +84,42 @@ TEST(FrameLoop, ObjectsCreatedEnabledDisabledOrDestroyedMidFrame) {
                                            "A.LateUpdate", "D.LateUpdate"}));
 }
 
+TEST(FrameLoop, AComponentLeftWaitingStartsAsSoonAsItCanHoweverItBecomesReady) {
+    std::vector<std::string> j;  // outlives the engine, which reports OnDestroy into it
+    Engine e;
+    // Waiting under an inactive parent for many frames, then the parent is activated.
+    GameObject& parent = e.CreateGameObject("P");
+    parent.SetActive(false);
+    GameObject& child = e.CreateGameObject("C", &parent.transform());
+    child.AddComponent<CallRecorder>([&](CallRecorder& r) {
+        r.label = "C";
+        r.journal = &j;
+    });
+    // Disabled, and enabled by a Start that comes later in the same pass.
+    CallRecorder& early = AddRecorder(e, "E", j, /*enabled=*/false);
+    CallRecorder& enabler = AddRecorder(e, "N", j);
+    enabler.onStart = [&](CallRecorder&) { early.SetEnabled(true); };
+    e.RunFrame(0.02);
+    EXPECT_NE(std::find(j.begin(), j.end(), "E.Start"), j.end());
+    for (int i = 0; i < 5; ++i) e.RunFrame(0.02);
+    EXPECT_EQ(std::find(j.begin(), j.end(), "C.Start"), j.end());
+    parent.SetActive(true);
+    j.clear();
+    e.RunFrame(0.02);
+    ASSERT_FALSE(j.empty());
+    EXPECT_EQ(j.front(), "C.Start");
+
+    // One waiting component destroyed and another created in the same frame.
+    CallRecorder& doomed = AddRecorder(e, "X", j, /*enabled=*/false);
+    e.RunFrame(0.02);
+    e.Destroy(doomed.gameObject());
+    AddRecorder(e, "Y", j);
+    j.clear();
+    e.RunFrame(0.02);
+    e.RunFrame(0.02);
+    EXPECT_NE(std::find(j.begin(), j.end(), "Y.Start"), j.end());
+}
+
 TEST(FrameLoop, DeactivatingAParentSilencesItsChildren) {
     std::vector<std::string> j;  // outlives the engine, which reports OnDestroy into it
     Engine e;
