@@ -457,7 +457,11 @@ bool PhysicsWorld::SyncChild(Rigidbody& b, Collider& c, bool& outgrown, const bt
     }
     if (&c.gameObject() == &b.gameObject()) return false;
     const btTransform local = bodyInverse * ShapeWorldPose(c);
-    if (local == c.localPose_) return false;
+    // A sphere looks the same turned any way (a wheel's rim sphere spins with the wheel):
+    // only where its centre went matters.
+    if (c.shape_->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? local.getOrigin() == c.localPose_.getOrigin()
+                                                           : local == c.localPose_)
+        return false;
     c.localPose_ = local;
     // With mass properties assigned, a moving child only moves its own shape.
     if (!b.comAuto_ && !b.inertiaAuto_ && c.childIndex_ >= 0) {
