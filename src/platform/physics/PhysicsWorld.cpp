@@ -487,6 +487,9 @@ void PhysicsWorld::ChildrenMoved(Rigidbody& b, bool outgrown) {
 void PhysicsWorld::SyncWaiting(std::uint32_t layerMask) {
     std::size_t kept = 0;
     waitingLayers_ = 0;
+    // A body's children wait next to each other: its pose is inverted once for them.
+    const Rigidbody* inverted = nullptr;
+    btTransform bodyInverse;
     for (Collider* c : waiting_) {
         Rigidbody* b = c->body_;
         if (b && c->childIndex_ >= 0 && b->inWorld_ && CanWait(*b, *c, layerMask)) {
@@ -496,8 +499,12 @@ void PhysicsWorld::SyncWaiting(std::uint32_t layerMask) {
         }
         c->waiting_ = false;
         if (!b || c->childIndex_ < 0 || !b->inWorld_) continue;
+        if (inverted != b) {
+            bodyInverse = BodyInverse(*b);
+            inverted = b;
+        }
         bool outgrown = false;
-        if (SyncChild(*b, *c, outgrown, BodyInverse(*b))) ChildrenMoved(*b, outgrown);
+        if (SyncChild(*b, *c, outgrown, bodyInverse)) ChildrenMoved(*b, outgrown);
     }
     waiting_.resize(kept);
 }
@@ -575,7 +582,19 @@ bool PhysicsWorld::BoundsHoldChild(Rigidbody& b, int index) const {
     if (!proxy) return false;
     btVector3 lo, hi;
     const btCompoundShape& compound = *b.compound_;
-    compound.getChildShape(index)->getAabb(b.body_->getWorldTransform() * compound.getChildTransform(index), lo, hi);
+    const btCollisionShape& shape = *compound.getChildShape(index);
+    const btTransform& bodyPose = b.body_->getWorldTransform();
+    const btTransform& childPose = compound.getChildTransform(index);
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        // The same numbers as the sphere's own bounds, which need only its centre (and a
+        // sphere's margin is its radius).
+        const btVector3 centre = bodyPose(childPose.getOrigin());
+        const btVector3 extent(shape.getMargin(), shape.getMargin(), shape.getMargin());
+        lo = centre - extent;
+        hi = centre + extent;
+    } else {
+        shape.getAabb(bodyPose * childPose, lo, hi);
+    }
     return proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() && proxy->m_aabbMin.z() <= lo.z() &&
            hi.x() <= proxy->m_aabbMax.x() && hi.y() <= proxy->m_aabbMax.y() && hi.z() <= proxy->m_aabbMax.z();
 }
