@@ -7,6 +7,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConcaveShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
@@ -133,9 +134,18 @@ void CompoundConcaveAlgorithm::processCollision(const btCollisionObjectWrapper* 
     ChildMask overlapping = 0, wanted = 0;
     for (int i = 0; i < n; ++i) {
         const btCollisionShape& child = *compound.getChildShape(i);
-        const btTransform childPose = compoundPose * compound.getChildTransform(i);
+        const btTransform& childTransform = compound.getChildTransform(i);
         btVector3 childLo, childHi;
-        child.getAabb(childPose, childLo, childHi);
+        if (child.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            // A sphere's bounds need only its centre: the same numbers btSphereShape::getAabb
+            // gets from the child's whole pose, without the rotation product.
+            const btVector3 centre = compoundPose(childTransform.getOrigin());
+            const btScalar r = static_cast<const btSphereShape&>(child).btSphereShape::getMargin();
+            childLo = centre - btVector3(r, r, r);
+            childHi = centre + btVector3(r, r, r);
+        } else {
+            child.getAabb(compoundPose * childTransform, childLo, childHi);
+        }
         if (!TestAabbAgainstAabb2(childLo, childHi, otherLo, otherHi)) continue;
         overlapping |= Bit(i);
         // A child with points is processed anyway; one that is not convex gets another
@@ -146,7 +156,7 @@ void CompoundConcaveAlgorithm::processCollision(const btCollisionObjectWrapper* 
             lo[i] = childLo;
             hi[i] = childHi;
         } else {
-            child.getAabb(toOther * childPose, lo[i], hi[i]);
+            child.getAabb(toOther * (compoundPose * childTransform), lo[i], hi[i]);
         }
         lo[i] -= grow;
         hi[i] += grow;
