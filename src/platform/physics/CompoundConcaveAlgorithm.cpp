@@ -84,8 +84,9 @@ void CompoundConcaveAlgorithm::processCollision(const btCollisionObjectWrapper* 
     const btCollisionObjectWrapper* otherWrap = m_isSwapped ? body0 : body1;
     const auto& compound = static_cast<const btCompoundShape&>(*compoundWrap->getCollisionShape());
     const btCollisionShape& other = *otherWrap->getCollisionShape();
-    // A closest-point query makes throw-away child algorithms; a child tree sets the order in
-    // which missing child algorithms (and their manifolds) are made.
+    // A closest-point query makes throw-away child algorithms. With a child tree Bullet visits
+    // the children in the tree's order, which is the order missing child algorithms (and their
+    // manifolds) are made in; ours are visited by index, as Bullet does without a tree.
     if (result->m_closestPointDistanceThreshold > 0 || compound.getDynamicAabbTree() ||
         compound.getNumChildShapes() > kMaxChildren || !other.isConcave()) {
         btCompoundCollisionAlgorithm::processCollision(body0, body1, info, result);
@@ -125,7 +126,7 @@ void CompoundConcaveAlgorithm::processCollision(const btCollisionObjectWrapper* 
     other.getAabb(otherPose, otherLo, otherHi);
     // Level geometry usually sits at the origin; then world bounds are local bounds.
     const bool otherAtOrigin = otherPose == btTransform::getIdentity();
-    const btTransform toOther = otherPose.inverse();
+    const btTransform toOther = otherAtOrigin ? otherPose : otherPose.inverse();
     const btScalar reach = static_cast<const btConcaveShape&>(other).getMargin() + kSafety;
     const btVector3 grow(reach, reach, reach);
     btVector3 lo[kMaxChildren], hi[kMaxChildren];
