@@ -9,6 +9,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/Rotation.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/CompoundConcaveAlgorithm.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/physics/PhysicsTag.h"
@@ -81,6 +82,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->setNearCallback(&LayerNearCallback);
+    compoundConcave_ = std::make_unique<CompoundConcaveAlgorithm::CreateFunc>(false);
+    concaveCompound_ = std::make_unique<CompoundConcaveAlgorithm::CreateFunc>(true);
+    CompoundConcaveAlgorithm::Register(*dispatcher_, *compoundConcave_, *concaveCompound_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());

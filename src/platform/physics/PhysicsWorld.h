@@ -13,6 +13,7 @@ class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionObject;
+struct btCollisionAlgorithmCreateFunc;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 struct btOverlapFilterCallback;
@@ -121,6 +122,7 @@ private:
 
     Engine& engine_;
     std::unique_ptr<btCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> compoundConcave_, concaveCompound_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btConstraintSolver> solver_;
