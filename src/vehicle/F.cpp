@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/Mathf.h"
+
 namespace tv {
 
 float F::MaxAbs(std::span<const float> values) {
@@ -12,6 +14,16 @@ float F::MaxAbs(std::span<const float> values) {
         first = false;
     }
     return best;
+}
+
+Quaternion F::Roll(float degrees) {
+    // Euler is heading * pitch * roll; at zero heading and pitch the first two factors are
+    // exactly (1, +0, +0, +0), and so is their product. The roll factor is built as Euler
+    // builds it, zeros included, so the signs of the zero parts come out the same.
+    const float half = degrees * math::kDeg2Rad * 0.5f;
+    const float s = std::sin(half);
+    const Quaternion roll(std::cos(half), kVectorForward.x * s, kVectorForward.y * s, kVectorForward.z * s);
+    return Quaternion(1.f, 0.f, 0.f, 0.f) * roll;
 }
 
 } // namespace tv

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/MathTypes.h"
 #include "platform/core/Transform.h"
 
 namespace tv {
@@ -16,6 +17,10 @@ public:
     static float MaxAbs(std::initializer_list<float> values) {
         return MaxAbs(std::span<const float>(values.begin(), values.size()));
     }
+
+    /// math::Euler(0, 0, degrees) bit for bit, without the sines and cosines of the two zero
+    /// angles: the rotation a rim turns by about its axle each frame.
+    static Quaternion Roll(float degrees);
 
     /// The T on the highest ancestor of `tr` that has one (`tr` itself is not looked at).
     template <class T> static Ref<T> GetTopmostParentComponent(const Transform& tr) {

@@ -301,13 +301,16 @@ void VehicleParent::FixedUpdate() {
     if (ebrakeInput > 0.5f) body.drag = 0.5f;
 
     const Transform& t = transform();
-    localVelocity = t.InverseTransformDirection(velocity - wheelContactsVelocity);
-    localAngularVel = t.InverseTransformDirection(body.angularVelocity());
+    // One read of the body's rotation for the local velocities and the three axes.
+    const Quaternion rotation = t.rotation();
+    const Quaternion toLocal = glm::inverse(rotation);
+    localVelocity = toLocal * (velocity - wheelContactsVelocity);
+    localAngularVel = toLocal * body.angularVelocity();
     velMag = math::Magnitude(velocity);
     sqrVelMag = velMag * velMag;
-    forwardDir = t.forward();
-    rightDir = t.right();
-    upDir = t.up();
+    forwardDir = rotation * kVectorForward;
+    rightDir = rotation * kVectorRight;
+    upDir = rotation * kVectorUp;
     const Vector3& worldUp = GlobalControl::worldUpDir;
     forwardDot = math::Dot(forwardDir, worldUp);
     rightDot = math::Dot(rightDir, worldUp);

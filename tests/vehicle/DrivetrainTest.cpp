@@ -180,6 +180,27 @@ TEST(TransmissionSplit, TorqueDividesByTheCubeOfTheActiveOutputCount) {
     }
 }
 
+// The share is remembered between steps; one gearbox whose active outputs and divide power
+// change from step to step must follow every change.
+TEST(TransmissionSplit, OneGearboxFollowsChangesOfTheActiveCountAndThePower) {
+    struct Case {
+        int active;
+        float power;
+        float share;
+    };
+    GearboxBench bench;
+    GearboxTransmission& g = *bench.gearbox;
+    g.newDrive->torque = 2.f;
+    for (const Case c : {Case{4, 3.f, 1.f / 64.f}, Case{2, 3.f, 1.f / 8.f}, Case{2, 1.f, 1.f / 2.f}, Case{4, 1.f, 1.f / 4.f},
+                         Case{1, 1.f, 1.f}, Case{4, 0.f, 1.f}, Case{4, 3.f, 1.f / 64.f}}) {
+        g.driveDividePower = c.power;
+        for (int i = 0; i < 4; ++i) g.outputDrives[i]->active = i < c.active;
+        g.SetOutputDrives(1.f);
+        for (int i = 0; i < c.active; ++i)
+            EXPECT_FLOAT_EQ(g.outputDrives[i]->torque, 2.f * c.share) << c.active << " outputs, power " << c.power;
+    }
+}
+
 TEST(TransmissionSplit, NoActiveOutputPassesNothingAndReportsZeroFeedback) {
     GearboxBench bench;
     GearboxTransmission& g = *bench.gearbox;
