@@ -471,7 +471,9 @@ void Wheel::ApplyDrive(const Step& step) {
     const float k1 = useBias ? EvaluateTorque(actualTorque) : actualTorque;
     const float r1 = Towards(rawRPM, actualTargetRPM, k1);
     const float r2 = Towards(r1, 0.f, std::fmax(brake, e));
-    const float k2 = useBias ? EvaluateTorque(actualTorque + brake + e) : actualTorque + brake + e;
+    // Without brakes both pulls read the bias curve at the same torque.
+    const float t2 = actualTorque + brake + e;
+    const float k2 = !useBias ? t2 : SameBits(t2, actualTorque) ? k1 : EvaluateTorque(t2);
     currentRPM = Towards(rawRPM, r2, k2);
     drive.feedbackRPM = Towards(currentRPM, rawRPM, feedbackRpmBias);
 }
@@ -571,7 +573,7 @@ void Wheel::Update() {
     // Rear wheels, and front wheels between steering moves, ask for the angles they already
     // have: the write would store the very rotation the transform holds.
     if (!steerWritten_ || !SameBits(angles, steerAngles_) || !SameBits(tr->localRotation(), steerRotation_)) {
-        tr->SetLocalEulerAngles(angles);
+        tr->SetLocalRotation(F::HeadingPitch(angles.x, angles.y));
         steerAngles_ = angles;
         steerRotation_ = tr->localRotation();
         steerWritten_ = true;

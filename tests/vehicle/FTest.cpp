@@ -44,5 +44,31 @@ TEST(F, RollIsEulerAboutZBitForBit) {
     EXPECT_GT(checked, 20'000'000);
 }
 
+// The wheels steer by F::HeadingPitch instead of SetLocalEulerAngles' Euler(x, y, 0).
+TEST(F, HeadingPitchIsEulerWithoutRollBitForBit) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float specials[] = {0.f, -0.f, 1e-30f, -1e-30f, 0.25f, -3.f, 15.f, -40.f, 90.f, 180.f, 359.9f, -720.f, 1e30f, kInf};
+    for (float x : specials)
+        for (float y : specials) {
+            const Quaternion want = math::Euler(x, y, 0.f);
+            const Quaternion got = F::HeadingPitch(x, y);
+            EXPECT_TRUE(SameBits(got, want) || (std::isnan(want.w) && std::isnan(got.w))) << x << ", " << y;
+        }
+    // A grid up to 400 degrees, both signs: every 4099th float bit pattern for the pitch
+    // against a handful of headings spread over the same range.
+    int checked = 0;
+    for (std::uint32_t ybits = 0x00800000u; ybits < std::bit_cast<std::uint32_t>(400.f); ybits += 4099u * 30011u)
+        for (std::uint32_t xbits = 0x00800000u; xbits < std::bit_cast<std::uint32_t>(400.f); xbits += 4099u)
+            for (std::uint32_t sign : {0u, 0x80000000u}) {
+                const float x = std::bit_cast<float>(xbits | sign), y = std::bit_cast<float>(ybits ^ sign);
+                if (!SameBits(F::HeadingPitch(x, y), math::Euler(x, y, 0.f))) {
+                    ADD_FAILURE() << "differs at " << x << ", " << y;
+                    return;
+                }
+                ++checked;
+            }
+    EXPECT_GT(checked, 1'000'000);
+}
+
 } // namespace
 } // namespace tv
