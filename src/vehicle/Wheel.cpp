@@ -550,7 +550,8 @@ void Wheel::ApplyFriction(const Step& step) {
                         0.f,
                         sidewaysFrictionCurve.Evaluate(std::fabs(sidewaysInput)) * (-math::Sign3(s)) * sidewaysGrip *
                             ds * n * b);
-    const float vz = sus.transform().InverseTransformDirection(localVel).z;
+    // Only the z part of the suspension-space velocity is needed.
+    const float vz = (glm::inverse(sus.transform().rotation()) * localVel).z;
     const float compressionShare = (1.f - compressionFrictionFactor) +
                                    compressionFrictionFactor * (1.f - sus.compression) * std::fmin(std::fabs(vz) * 10.f, 1.f);
     const Vector3 target = step.rotation * local * compressionShare * contactPoint.surfaceFriction;
