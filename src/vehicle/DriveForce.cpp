@@ -1,5 +1,8 @@
 #include "vehicle/DriveForce.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "platform/core/ReflectionBuilder.h"
 
 namespace tv {
@@ -14,16 +17,32 @@ void DriveForce::Reflect(TypeBuilder<DriveForce>& b) {
         .Field("active", &DriveForce::active);
 }
 
+static_assert(std::is_trivially_copyable_v<Keyframe> && sizeof(Keyframe) == 4 * sizeof(float),
+              "keys are compared as bytes");
+static_assert(sizeof(Curve) == sizeof(std::vector<Keyframe>), "a curve is its keys");
+
+namespace {
+/// The curve is handed down every step and almost never differs: copy it only when its
+/// keys do, compared bit for bit (keys are plain floats).
+void TakeCurve(Curve& to, const Curve& from) {
+    if (&to == &from) return;
+    const std::size_t n = from.keys.size();
+    if (to.keys.size() == n && (n == 0 || std::memcmp(to.keys.data(), from.keys.data(), n * sizeof(Keyframe)) == 0))
+        return;
+    to = from;
+}
+} // namespace
+
 void DriveForce::SetDrive(const DriveForce& from) {
     rpm = from.rpm;
     torque = from.torque;
-    if (&from != this) curve = from.curve;
+    TakeCurve(curve, from.curve);
 }
 
 void DriveForce::SetDrive(const DriveForce& from, float torqueFactor) {
     rpm = from.rpm;
     torque = from.torque * torqueFactor;
-    if (&from != this) curve = from.curve;
+    TakeCurve(curve, from.curve);
 }
 
 } // namespace tv

@@ -69,7 +69,7 @@ void GasMotor::FixedUpdate() {
         }
         const std::size_t n = outputDrives.size();
         if (n >= 1) {
-            const float factor = std::pow(1.f / static_cast<float>(n), driveDividePower);
+            const float factor = split_.Factor(static_cast<int>(n), driveDividePower);
             float sum = 0.f;
             for (auto& ref : outputDrives) {
                 DriveForce& out = *ref;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "vehicle/DriveSplit.h"
 #include "vehicle/Motor.h"
 
 namespace tv {
@@ -37,6 +38,9 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
+
+private:
+    DriveSplit split_;
 };
 
 } // namespace tv

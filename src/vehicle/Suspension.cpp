@@ -151,22 +151,25 @@ void Suspension::GetCamber() {
     camberAngle = camberCurve.Evaluate(x) + camberOffset;
 }
 
-void Suspension::GetSpringVectors() {
+void Suspension::GetSpringVectors(const Quaternion& rotation) {
     maxCompressPoint = tr->position();
-    const float sc = std::sin(casterAngle * math::kDeg2Rad);
-    const float ss = std::sin(sideAngle * math::kDeg2Rad);
+    const float sc = CasterSine();
+    const float ss = SideSine();
     const Vector3 local(-flippedSideFactor * sc, std::fmax(std::fabs(flippedSideFactor * sc), std::fabs(ss)) - 1.f, -ss);
-    springDirection = math::Normalized(tr->TransformDirection(local));
+    springDirection = math::Normalized(rotation * local);
 }
 
 void Suspension::FixedUpdate() {
     Wheel& w = *wheel;
-    upDir = tr->up();
-    forwardDir = tr->forward();
+    // One read of the world rotation for the axes and the spring; nothing in this step of
+    // the suspension writes a transform before the last use.
+    const Quaternion rotation = tr->rotation();
+    upDir = rotation * kVectorUp;
+    forwardDir = rotation * kVectorForward;
     targetCompression = 1.f;
 
     GetCamber();
-    GetSpringVectors();
+    GetSpringVectors(rotation);
 
     if (w.connected) {
         const float ratio = suspensionDistance > 0.f ? math::Clamp01(w.contactPoint.distance / suspensionDistance) : 0.f;
@@ -177,7 +180,7 @@ void Suspension::FixedUpdate() {
         penetration = 0.f;
     }
 
-    if (targetCompression > 0.f) ApplySuspensionForce();
+    if (targetCompression > 0.f) ApplySuspensionForce(w);
 
     if (generateHardCollider) {
         if (CapsuleCollider* cap = compressCol.get();
@@ -207,14 +210,14 @@ void Suspension::FixedUpdate() {
     }
 }
 
-void Suspension::ApplySuspensionForce() {
-    Wheel& w = *wheel;
+void Suspension::ApplySuspensionForce(Wheel& w) {
     if (!w.grounded || !w.connected) return;
     VehicleParent& car = *vp;
     Rigidbody& body = *rb;
-    const Transform& normTr = car.norm->transform();
-    const float v = normTr.InverseTransformDirection(body.GetPointVelocity(tr->position())).z;
-    const Vector3 groundNormal = normTr.forward();
+    const Quaternion normRotation = car.norm->transform().rotation();
+    // maxCompressPoint is this transform's position, read this step.
+    const float v = (glm::inverse(normRotation) * body.GetPointVelocity(maxCompressPoint)).z;
+    const Vector3 groundNormal = normRotation * kVectorForward;
     const Vector3 at = applyForceAtGroundContact ? w.contactPoint.point : w.transform().position();
 
     if (suspensionDistance > 0.f && targetCompression > 0.f) {

@@ -6,6 +6,7 @@
 #include "platform/core/Curve.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Mathf.h"
+#include "vehicle/AngleSine.h"
 
 namespace tv {
 
@@ -127,6 +128,9 @@ public:
 
     /// Copies the toggled values of `properties` into the switch fields.
     void UpdateProperties();
+    /// sin(casterAngle), sin(sideAngle).
+    float CasterSine() { return casterSine_.Of(casterAngle); }
+    float SideSine() { return sideSine_.Of(sideAngle); }
 
     void Start() override;
     void FixedUpdate() override;
@@ -134,9 +138,13 @@ public:
 
 private:
     void GetCamber();
-    void GetSpringVectors();
-    void ApplySuspensionForce();
+    /// `rotation`: this transform's world rotation this step.
+    void GetSpringVectors(const Quaternion& rotation);
+    void ApplySuspensionForce(Wheel& w);
     float EffectiveRadius() const;
+
+    AngleSine casterSine_;
+    AngleSine sideSine_;
 };
 
 } // namespace tv

@@ -45,7 +45,7 @@ void Transmission::SetOutputDrives(float ratio) {
         input.feedbackRPM = 0.f;
         return;
     }
-    const float factor = std::pow(1.f / static_cast<float>(n), driveDividePower);
+    const float factor = split_.Factor(n, driveDividePower);
     const DriveForce& value = *newDrive;
     float sum = 0.f;
     for (auto& ref : outputDrives) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "vehicle/DriveSplit.h"
 
 namespace tv {
 
@@ -40,6 +41,9 @@ public:
     void SetOutputDrives(float ratio);
 
     void Start() override;
+
+private:
+    DriveSplit split_;
 };
 
 } // namespace tv

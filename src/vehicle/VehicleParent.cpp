@@ -287,7 +287,9 @@ void VehicleParent::FixedUpdate() {
     GetGroundedWheels();
 
     Rigidbody& body = *rb;
-    body.angularDrag = WheelGrounded(0) && WheelGrounded(1) ? 0.05f : 2.f;
+    // No wheel runs inside this step of the car body: one answer serves both uses below.
+    const bool firstPairGrounded = WheelGrounded(0) && WheelGrounded(1);
+    body.angularDrag = firstPairGrounded ? 0.05f : 2.f;
 
     if (groundedWheels >= 1) crashing = false;
 
@@ -301,13 +303,16 @@ void VehicleParent::FixedUpdate() {
     if (ebrakeInput > 0.5f) body.drag = 0.5f;
 
     const Transform& t = transform();
-    localVelocity = t.InverseTransformDirection(velocity - wheelContactsVelocity);
-    localAngularVel = t.InverseTransformDirection(body.angularVelocity());
+    // One read of the body's rotation for the local velocities and the three axes.
+    const Quaternion rotation = t.rotation();
+    const Quaternion toLocal = glm::inverse(rotation);
+    localVelocity = toLocal * (velocity - wheelContactsVelocity);
+    localAngularVel = toLocal * body.angularVelocity();
     velMag = math::Magnitude(velocity);
     sqrVelMag = velMag * velMag;
-    forwardDir = t.forward();
-    rightDir = t.right();
-    upDir = t.up();
+    forwardDir = rotation * kVectorForward;
+    rightDir = rotation * kVectorRight;
+    upDir = rotation * kVectorUp;
     const Vector3& worldUp = GlobalControl::worldUpDir;
     forwardDot = math::Dot(forwardDir, worldUp);
     rightDot = math::Dot(rightDir, worldUp);
@@ -342,8 +347,7 @@ void VehicleParent::FixedUpdate() {
     if (speed > 25.f) {
         const std::string& name = gameObject().name;
         if (name.find("Trophy") != std::string::npos) {
-            centerOfMassOffset = WheelGrounded(0) && WheelGrounded(1) ? Vector3(0.f, -0.5f, 0.25f)
-                                                                       : Vector3(0.f, -0.5f, -0.4f);
+            centerOfMassOffset = firstPairGrounded ? Vector3(0.f, -0.5f, 0.25f) : Vector3(0.f, -0.5f, -0.4f);
         } else if (name.find("Teshka") != std::string::npos) {
             centerOfMassOffset = Vector3(0.f, -0.7f, 0.f);
         }

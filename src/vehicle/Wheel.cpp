@@ -1,6 +1,7 @@
 #include "vehicle/Wheel.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/audio/AudioSource.h"
@@ -32,6 +33,8 @@ TV_DEFINE_COMPONENT(Wheel)
 namespace {
 /// x moved towards y by t, t clamped to 0..1.
 float Towards(float x, float y, float t) { return math::Lerp(x, y, t); }
+
+template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 } // namespace
 
 void Wheel::Reflect(TypeBuilder<Wheel>& b) {
@@ -210,14 +213,15 @@ void Wheel::BuildLooseWheel() {
 // ---- per physics step ----
 
 void Wheel::FixedUpdate() {
-    Suspension& sus = *suspensionParent;
-    VehicleParent& car = *vp;
-    Rigidbody& body = *rb;
-    DriveForce& drive = *targetDrive;
+    const Step step{*suspensionParent, *vp, *rb, *targetDrive, tr->rotation()};
+    Suspension& sus = step.sus;
+    VehicleParent& car = step.car;
+    Rigidbody& body = step.body;
+    DriveForce& drive = step.drive;
     const float dt = static_cast<float>(time().deltaTime);
     const float timeScale = static_cast<float>(time().timeScale);
 
-    upDir = tr->up();
+    upDir = step.rotation * kVectorUp;
     actualRadius = popped ? rimRadius : rimRadius + (tireRadius - rimRadius) * math::Clamp01(tirePressure);
     circumference = 2.f * math::kPi * actualRadius;
     localVel = body.GetPointVelocity(forceApplicationPoint);
@@ -227,15 +231,15 @@ void Wheel::FixedUpdate() {
                        ? drive.torque + (std::fabs(car.accelInput) - drive.torque) * math::Clamp01(car.burnout)
                        : 0.f;
 
-    if (getContact) GetWheelContact(dt);
+    if (getContact) GetWheelContact(dt, step);
     else if (grounded) contactPoint.point += localVel * dt;
 
     airTime = grounded ? 0.f : airTime + dt;
     forceApplicationPoint = applyForceAtGroundContact ? contactPoint.point : tr->position();
 
     if (connected) {
-        GetRawRPM();
-        ApplyDrive();
+        GetRawRPM(step);
+        ApplyDrive(step);
     } else {
         rawRPM = 0.f;
         currentRPM = 0.f;
@@ -246,7 +250,7 @@ void Wheel::FixedUpdate() {
     if (c < travelDist || grounded) travelDist = c;
     else travelDist = Towards(travelDist, c, sus.extendSpeed * dt);
 
-    PositionWheel();
+    PositionWheel(sus);
 
     if (!connected) return;
 
@@ -265,7 +269,7 @@ void Wheel::FixedUpdate() {
     }
 
     GetSlip();
-    ApplyFriction();
+    ApplyFriction(step);
 
     if (car.burnout > 0.f && drive.rpm != 0.f && actualEbrake * car.ebrakeInput == 0.f && grounded) {
         const Vector3 push = -sus.forwardDir * sus.flippedSideFactor * car.steerInput * car.burnoutSpin * currentRPM *
@@ -305,8 +309,8 @@ void Wheel::SetSkidDraw(bool draw) {
     skidmarksController.SetBool("draw", draw);
 }
 
-void Wheel::GetWheelContact(float dt) {
-    const Suspension& sus = *suspensionParent;
+void Wheel::GetWheelContact(float dt, const Step& step) {
+    const Suspension& sus = step.sus;
     const float length =
         std::fmax(actualRadius + sus.suspensionDistance * std::fmax(sus.targetCompression, 0.001f), 0.001f);
 
@@ -316,8 +320,8 @@ void Wheel::GetWheelContact(float dt) {
         // The car's own colliders are never ground; the body is skipped in the cast itself.
         if (!world_) world_ = &PhysicsWorld::Of(engine());
         Physics::RaycastAll(*world_, sus.maxCompressPoint, sus.springDirection, hits_, length,
-                            GlobalControl::wheelCastMaskStatic, rb.get());
-        const Transform& root = vp->transform();
+                            GlobalControl::wheelCastMaskStatic, &step.body);
+        const Transform& root = step.car.transform();
         for (const RaycastHit& h : hits_) {
             const Collider* col = h.collider.get();
             if (!col) continue;
@@ -341,7 +345,7 @@ void Wheel::GetWheelContact(float dt) {
         return;
     }
 
-    const RaycastHit hit = *best;
+    const RaycastHit& hit = *best;
     if (!grounded) {
         if (AudioSource* s = impactSnd.get(); s && !s->isPlaying()) {
             const float volume = std::fmin(airTime * airTime, 1.f);
@@ -359,14 +363,15 @@ void Wheel::GetWheelContact(float dt) {
     contactPoint.point = hit.point + localVel * dt;
     contactPoint.grounded = true;
     contactPoint.normal = hit.normal;
-    contactPoint.relativeVelocity = tr->InverseTransformDirection(localVel);
+    const Quaternion toWheel = glm::inverse(step.rotation);
+    contactPoint.relativeVelocity = toWheel * localVel;
     contactPoint.col = hit.collider;
     skidPos = contactPoint.point;
     skidNormal = contactPoint.normal;
 
     if (Rigidbody* groundBody = hit.rigidbody.get()) {
         contactVelocity = groundBody->GetPointVelocity(contactPoint.point);
-        contactPoint.relativeVelocity -= tr->InverseTransformDirection(contactVelocity);
+        contactPoint.relativeVelocity -= toWheel * contactVelocity;
     } else {
         contactVelocity = kVectorZero;
     }
@@ -375,7 +380,8 @@ void Wheel::GetWheelContact(float dt) {
     GameObject& groundObj = col.gameObject();
     const float colliderFriction = col.material().dynamicFriction * 2.f;
     const auto instance = groundObj.GetComponent<GroundSurfaceInstance>();
-    const bool backWheel = CompareTag("BackWheel");
+    // Only mud and a full handbrake ask whether this is a rear wheel.
+    const auto backWheel = [this] { return CompareTag("BackWheel"); };
     if (const GroundSurfaceInstance* gi = instance.get()) {
         if (gi->surfaceType == 0) {
             SetSkidDraw(true);
@@ -389,7 +395,7 @@ void Wheel::GetWheelContact(float dt) {
             isMud = false;
         } else if (gi->surfaceType == 1) {
             SetSkidDraw(true);
-            contactPoint.surfaceFriction = backWheel ? gi->friction : 0.35f;
+            contactPoint.surfaceFriction = backWheel() ? gi->friction : 0.35f;
             contactPoint.surfaceType = 1;
             isMud = true;
         } else {
@@ -404,10 +410,10 @@ void Wheel::GetWheelContact(float dt) {
         contactPoint.surfaceType = 0;
     }
 
-    if (groundObj.CompareTag("Pop Tire") && canPop && airLeakTime == -1.f && !popped) Deflate();
+    if (canPop && airLeakTime == -1.f && !popped && groundObj.CompareTag("Pop Tire")) Deflate();
 
-    if (vp->ebrakeInput == 1.f) {
-        if (backWheel) {
+    if (step.car.ebrakeInput == 1.f) {
+        if (backWheel()) {
             contactPoint.surfaceFriction = 0.6f;
             if (instance) contactPoint.surfaceType = instance->surfaceType;
         } else if (instance) {
@@ -417,9 +423,9 @@ void Wheel::GetWheelContact(float dt) {
     }
 }
 
-void Wheel::GetRawRPM() {
-    const Suspension& sus = *suspensionParent;
-    const VehicleParent& car = *vp;
+void Wheel::GetRawRPM(const Step& step) {
+    const Suspension& sus = step.sus;
+    const VehicleParent& car = step.car;
     if (grounded) {
         // A wheel without a rolling size has no ground-driven spin (instead of dividing by 0).
         rawRPM = circumference > 0.f
@@ -440,10 +446,10 @@ float Wheel::EvaluateTorque(float t) const {
     return Towards(c, t, share);
 }
 
-void Wheel::ApplyDrive() {
-    const Suspension& sus = *suspensionParent;
-    const VehicleParent& car = *vp;
-    DriveForce& drive = *targetDrive;
+void Wheel::ApplyDrive(const Step& step) {
+    const Suspension& sus = step.sus;
+    const VehicleParent& car = step.car;
+    DriveForce& drive = step.drive;
 
     float brake;
     const float forwardSpeed = sus.skidSteerBrake ? car.localAngularVel.y : car.localVelocity.z;
@@ -465,17 +471,15 @@ void Wheel::ApplyDrive() {
     const float k1 = useBias ? EvaluateTorque(actualTorque) : actualTorque;
     const float r1 = Towards(rawRPM, actualTargetRPM, k1);
     const float r2 = Towards(r1, 0.f, std::fmax(brake, e));
-    const float k2 = useBias ? EvaluateTorque(actualTorque + brake + e) : actualTorque + brake + e;
+    // Without brakes both pulls read the bias curve at the same torque.
+    const float t2 = actualTorque + brake + e;
+    const float k2 = !useBias ? t2 : SameBits(t2, actualTorque) ? k1 : EvaluateTorque(t2);
     currentRPM = Towards(rawRPM, r2, k2);
     drive.feedbackRPM = Towards(currentRPM, rawRPM, feedbackRpmBias);
 }
 
-void Wheel::PositionWheel() {
-    const Suspension* susp = suspensionParent.get();
-    if (!susp) return;
-    const Suspension& sus = *susp;
-    const float s = std::fmax(std::fabs(std::sin(sus.sideAngle * math::kDeg2Rad)),
-                              std::fabs(std::sin(sus.casterAngle * math::kDeg2Rad)));
+void Wheel::PositionWheel(Suspension& sus) {
+    const float s = std::fmax(std::fabs(sus.SideSine()), std::fabs(sus.CasterSine()));
     Vector3 pos = sus.maxCompressPoint + sus.springDirection * sus.suspensionDistance * travelDist +
                   sus.upDir * (s * s) * actualRadius;
     // The pivot swings the wheel along an arc as it steers; without one there is no arc.
@@ -484,9 +488,19 @@ void Wheel::PositionWheel() {
         const Vector3 v = sus.transform().TransformDirection(Vector3(std::sin(a), 0.f, std::cos(a)));
         pos += v * sus.pivotOffset - sus.forwardDir * sus.pivotOffset;
     }
-    if (GameObject* r = rim.get()) r->transform().SetPosition(pos);
+    Transform* rimTr = nullptr;
+    if (GameObject* r = rim.get()) {
+        rimTr = &r->transform();
+        rimTr->SetPosition(pos);
+    }
     if (generateHardCollider)
-        if (GameObject* c = sphereColTr.get()) c->transform().SetPosition(pos);
+        if (GameObject* c = sphereColTr.get()) {
+            Transform& ct = c->transform();
+            // Next to the rim under the same parent, the collider's local position is the one
+            // just worked out for the rim: the same world point through the same parent.
+            if (rimTr && ct.parent() == rimTr->parent()) ct.SetLocalPosition(rimTr->localPosition());
+            else ct.SetPosition(pos);
+        }
 }
 
 void Wheel::GetSlip() {
@@ -505,11 +519,11 @@ void Wheel::GetSlip() {
     }
 }
 
-void Wheel::ApplyFriction() {
+void Wheel::ApplyFriction(const Step& step) {
     if (!grounded) return;
-    const Suspension& sus = *suspensionParent;
-    const VehicleParent& car = *vp;
-    const DriveForce& drive = *targetDrive;
+    const Suspension& sus = step.sus;
+    const VehicleParent& car = step.car;
+    const DriveForce& drive = step.drive;
     const float f = forwardSlip;
     const float s = sidewaysSlip;
 
@@ -536,13 +550,14 @@ void Wheel::ApplyFriction() {
                         0.f,
                         sidewaysFrictionCurve.Evaluate(std::fabs(sidewaysInput)) * (-math::Sign3(s)) * sidewaysGrip *
                             ds * n * b);
-    const float vz = sus.transform().InverseTransformDirection(localVel).z;
+    // Only the z part of the suspension-space velocity is needed.
+    const float vz = (glm::inverse(sus.transform().rotation()) * localVel).z;
     const float compressionShare = (1.f - compressionFrictionFactor) +
                                    compressionFrictionFactor * (1.f - sus.compression) * std::fmin(std::fabs(vz) * 10.f, 1.f);
-    const Vector3 target = tr->TransformDirection(local) * compressionShare * contactPoint.surfaceFriction;
+    const Vector3 target = step.rotation * local * compressionShare * contactPoint.surfaceFriction;
     frictionForce = math::Lerp(frictionForce, target, 1.f - frictionSmoothness);
 
-    rb->AddForceAtPosition(frictionForce, forceApplicationPoint, car.wheelForceMode);
+    step.body.AddForceAtPosition(frictionForce, forceApplicationPoint, car.wheelForceMode);
     if (Collider* col = contactPoint.col.get())
         if (auto groundBody = col->attachedRigidbody()) groundBody->AddForceAtPosition(-frictionForce, contactPoint.point, car.wheelForceMode);
 }
@@ -554,13 +569,21 @@ void Wheel::Update() {
     if (!susp || !tr) return;
     const Suspension& sus = *susp;
     const float a = (math::Sign(sus.steerAngle) == sus.flippedSideFactor) ? sus.ackermannFactor : -sus.ackermannFactor;
-    tr->SetLocalEulerAngles(Vector3(sus.camberAngle + sus.flippedSideFactor * sus.steerAngle * sus.casterAngle,
-                                    (1.f + a) * sus.steerDegrees - sus.flippedSideFactor * sus.toeAngle, 0.f));
+    const Vector3 angles(sus.camberAngle + sus.flippedSideFactor * sus.steerAngle * sus.casterAngle,
+                         (1.f + a) * sus.steerDegrees - sus.flippedSideFactor * sus.toeAngle, 0.f);
+    // Rear wheels, and front wheels between steering moves, ask for the angles they already
+    // have: the write would store the very rotation the transform holds.
+    if (!steerWritten_ || !SameBits(angles, steerAngles_) || !SameBits(tr->localRotation(), steerRotation_)) {
+        tr->SetLocalRotation(F::HeadingPitch(angles.x, angles.y));
+        steerAngles_ = angles;
+        steerRotation_ = tr->localRotation();
+        steerWritten_ = true;
+    }
 
     const float frameTime = static_cast<float>(time().deltaTime);
     if (GameObject* r = rim.get()) {
         Transform& rt = r->transform();
-        rt.Rotate(Vector3(0.f, 0.f, currentRPM * sus.flippedSideFactor * frameTime));
+        rt.SetLocalRotation(rt.localRotation() * F::Roll(currentRPM * sus.flippedSideFactor * frameTime));
         if (damage > 0.f) {
             const Vector3 e = rt.localEulerAngles();
             const float d = math::Clamp(damage, 0.f, 10.f);

@@ -201,19 +201,35 @@ public:
     void OnDestroy() override;
 
 private:
-    void GetWheelContact(float dt);
-    void GetRawRPM();
-    void ApplyDrive();
+    /// What one physics step works with, looked up once at its start: the linked parts
+    /// behind their handles and the wheel's world rotation (nothing in the step writes this
+    /// transform or its parents; the rim and its collider are children).
+    struct Step {
+        Suspension& sus;
+        VehicleParent& car;
+        Rigidbody& body;
+        DriveForce& drive;
+        Quaternion rotation;
+    };
+
+    void GetWheelContact(float dt, const Step& step);
+    void GetRawRPM(const Step& step);
+    void ApplyDrive(const Step& step);
     float EvaluateTorque(float t) const;
-    void PositionWheel();
+    void PositionWheel(Suspension& sus);
     void GetSlip();
-    void ApplyFriction();
+    void ApplyFriction(const Step& step);
     void SetSkidDraw(bool draw);
     void BuildLooseWheel();
 
     std::vector<RaycastHit> hits_;
     PhysicsWorld* world_ = nullptr;  // the engine's physics world, looked up once
     int skidDraw_ = -1;
+    // The steering and camber angles last written to this transform and the local rotation
+    // the write left.
+    Vector3 steerAngles_{0.f};
+    Quaternion steerRotation_{1.f, 0.f, 0.f, 0.f};
+    bool steerWritten_ = false;
     bool reportedSize_ = false;
 };
 

@@ -115,6 +115,36 @@ TEST(Steering, ReturnsToCentreSevenTimesFasterThanItTurnsIn) {
     EXPECT_NEAR(before - rig.sus[0]->steerAngle, before * 0.14f, 1e-4f);
 }
 
+// A wheel writes its steering and camber angles only when they would change its rotation.
+// Whatever else turned the wheel in between, each frame must leave exactly the rotation of
+// those angles: steered or not, steering or held, front or rear.
+TEST(Steering, EachFrameLeavesTheWheelAtItsSteeringRotationAfterAnOutsideTurn) {
+    struct Case {
+        int wheel;
+        float steer;
+    };
+    for (const Case c : {Case{2, 0.f}, Case{0, 0.f}, Case{1, 1.f}, Case{0, -0.4f}}) {
+        CarRig rig;
+        rig.Run(5.5);
+        rig.Drive(0.3f, 0.f, c.steer);
+        rig.Run(0.5);
+        Transform& wheel = rig.wheels[c.wheel]->transform();
+        Transform& probe = rig.engine.CreateGameObject("Probe").transform();
+        for (int frame = 0; frame < 6; ++frame) {
+            if (frame % 2 == 1) wheel.SetLocalEulerAngles(Vector3(7.f, 33.f, -4.f));
+            rig.engine.RunFrame(0.02);
+            const Suspension& s = *rig.sus[c.wheel];
+            const float a = math::Sign(s.steerAngle) == s.flippedSideFactor ? s.ackermannFactor : -s.ackermannFactor;
+            probe.SetLocalEulerAngles(Vector3(s.camberAngle + s.flippedSideFactor * s.steerAngle * s.casterAngle,
+                                              (1.f + a) * s.steerDegrees - s.flippedSideFactor * s.toeAngle, 0.f));
+            const Quaternion want = probe.localRotation();
+            const Quaternion got = wheel.localRotation();
+            EXPECT_TRUE(got.w == want.w && got.x == want.x && got.y == want.y && got.z == want.z)
+                << "wheel " << c.wheel << ", steer " << c.steer << ", frame " << frame;
+        }
+    }
+}
+
 TEST(Steering, WeakensWithSpeedAndSteersAtAQuarterRateInTheAir) {
     CarRig rig;
     rig.Run(5.5);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -180,6 +181,27 @@ TEST(TransmissionSplit, TorqueDividesByTheCubeOfTheActiveOutputCount) {
     }
 }
 
+// The share is remembered between steps; one gearbox whose active outputs and divide power
+// change from step to step must follow every change.
+TEST(TransmissionSplit, OneGearboxFollowsChangesOfTheActiveCountAndThePower) {
+    struct Case {
+        int active;
+        float power;
+        float share;
+    };
+    GearboxBench bench;
+    GearboxTransmission& g = *bench.gearbox;
+    g.newDrive->torque = 2.f;
+    for (const Case c : {Case{4, 3.f, 1.f / 64.f}, Case{2, 3.f, 1.f / 8.f}, Case{2, 1.f, 1.f / 2.f}, Case{4, 1.f, 1.f / 4.f},
+                         Case{1, 1.f, 1.f}, Case{4, 0.f, 1.f}, Case{4, 3.f, 1.f / 64.f}}) {
+        g.driveDividePower = c.power;
+        for (int i = 0; i < 4; ++i) g.outputDrives[i]->active = i < c.active;
+        g.SetOutputDrives(1.f);
+        for (int i = 0; i < c.active; ++i)
+            EXPECT_FLOAT_EQ(g.outputDrives[i]->torque, 2.f * c.share) << c.active << " outputs, power " << c.power;
+    }
+}
+
 TEST(TransmissionSplit, NoActiveOutputPassesNothingAndReportsZeroFeedback) {
     GearboxBench bench;
     GearboxTransmission& g = *bench.gearbox;
@@ -204,6 +226,38 @@ TEST(TransmissionSplit, NeutralPassesNoSpinTorqueOrFeedback) {
     EXPECT_FLOAT_EQ(g.newDrive->rpm, 0.f);
     EXPECT_FLOAT_EQ(g.newDrive->torque, 0.f);
     EXPECT_FLOAT_EQ(g.targetDrive->feedbackRPM, 0.f);
+}
+
+// A link handed the drive copies its curve only when the keys differ bit for bit. After a
+// change of the engine curve, in length, in a value or only in the sign of a zero, every
+// link handed the drive must hold its giver's curve to the bit.
+TEST(DriveChain, EveryLinkHoldsTheCurveItWasHandedAfterAChange) {
+    CarRig rig;
+    rig.Run(0.1);
+    const Curve curves[] = {Curve::Linear(0.f, 0.5f, 8.f, 1.f), Curve::Linear(0.f, 0.6f, 8.f, 1.f),
+                            Curve({Keyframe{0.f, 0.6f, 0.f, 0.f}, Keyframe{4.f, 1.f, 0.f, 0.f}, Keyframe{8.f, 0.7f, 0.f, 0.f}}),
+                            Curve({Keyframe{0.f, 0.6f, -0.f, 0.f}, Keyframe{4.f, 1.f, 0.f, 0.f}, Keyframe{8.f, 0.7f, 0.f, 0.f}}),
+                            Curve()};
+    const auto same = [](const DriveForce& a, const DriveForce& b) {
+        return a.curve.keys.size() == b.curve.keys.size() &&
+               std::memcmp(a.curve.keys.data(), b.curve.keys.data(), a.curve.keys.size() * sizeof(Keyframe)) == 0;
+    };
+    int step = 0;
+    for (const Curve& c : curves) {
+        // The engine and the gearbox pass the curve on to their own output links by value
+        // (a -0 key counts as unchanged there); set those to the bit.
+        rig.motor->torqueCurve = c;
+        rig.motor->targetDrive->curve = c;
+        rig.Run(0.1);
+        rig.gearbox->newDrive->curve = rig.gearbox->targetDrive->curve;
+        rig.Run(0.1);
+        EXPECT_TRUE(same(*rig.gearbox->targetDrive, *rig.motor->targetDrive)) << step;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(same(*rig.sus[i]->targetDrive, *rig.gearbox->newDrive)) << step << " suspension " << i;
+            EXPECT_TRUE(same(*rig.wheels[i]->targetDrive, *rig.sus[i]->targetDrive)) << step << " wheel " << i;
+        }
+        ++step;
+    }
 }
 
 TEST(ContinuousTransmissionFaults, AZeroRatioPassesNothingInsteadOfInfiniteSpin) {
