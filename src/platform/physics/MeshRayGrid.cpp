@@ -12,40 +12,64 @@ namespace tv::physics {
 
 namespace {
 
-/// Cells per triangle the grid aims at: a wheel's short ray then meets about as many
-/// triangles as Bullet's tree leaves it with, for a few times the mesh's memory.
-constexpr double kCellsPerTriangle = 4.0;
-constexpr int kMaxCellsPerAxis = 1024;
+/// Cells per triangle the grid aims at: a wheel's short ray then meets fewer triangles
+/// than Bullet's tree leaves it with, for a few times the mesh's memory.
+constexpr double kCellsPerTriangle = 8.0;
 constexpr double kMaxCells = 1 << 22;
+constexpr int kMaxCellsPerAxis = 1024;
 /// A cell holding more triangles than this means the mesh is too uneven for one grid.
 constexpr std::uint32_t kMaxTrianglesPerCell = 96;
 /// A ray crossing more cells than this (a long ray over a big mesh) takes Bullet's walk,
 /// whose cost grows with the triangles near the ray rather than with its length.
-constexpr int kMaxCellsCrossed = 256;
+constexpr btScalar kMaxCellsCrossed = 256;
 
-long long CellCount(const btVector3& extent, double cell) {
-    long long n = 1;
-    for (int a = 0; a < 3; ++a) n *= std::max(1LL, static_cast<long long>(std::ceil(extent[a] / cell)));
-    return n;
-}
-
-/// The largest cell size whose grid over `extent` stays within `target` cells, found by
-/// halving the range (the count steps down as the size grows).
-double CellSizeFor(const btVector3& extent, double target) {
-    double small = 1e-6, large = std::max({extent[0], extent[1], extent[2], btScalar(1e-6)});
-    if (CellCount(extent, large) > target) return large;  // cannot happen for target >= 1
-    for (int i = 0; i < 60; ++i) {
-        const double mid = std::sqrt(small * large);
-        (CellCount(extent, mid) > target ? small : large) = mid;
-    }
-    return large;
-}
+/// Bullet's edge tolerance accepts a point up to 1.5e-4 of a triangle's size outside it
+/// (the test passes the triangle grown by 3e-4 about its centroid); cells take it with
+/// room to spare.
+constexpr btScalar kEdgeReach = 4e-4f;
 
 int CellOf(btScalar offset, btScalar inverseCell, int count) {
-    const btScalar c = std::floor(offset * inverseCell);
+    const btScalar c = offset * inverseCell;
     if (!(c >= 0)) return 0;
     if (c >= static_cast<btScalar>(count - 1)) return count - 1;
-    return static_cast<int>(c);
+    return static_cast<int>(c);  // truncation is the floor here
+}
+
+/// Whether the triangle reaches the cube of half size `half` around `centre`: the
+/// separating axis test, in double precision.
+bool Touches(const btVector3& centre, double half, const btVector3& a, const btVector3& b, const btVector3& c) {
+    double v[3][3];
+    for (int i = 0; i < 3; ++i) {
+        v[0][i] = double(a[i]) - centre[i];
+        v[1][i] = double(b[i]) - centre[i];
+        v[2][i] = double(c[i]) - centre[i];
+    }
+    const auto cross = [](const double* p, const double* q, double* out) {
+        out[0] = p[1] * q[2] - p[2] * q[1];
+        out[1] = p[2] * q[0] - p[0] * q[2];
+        out[2] = p[0] * q[1] - p[1] * q[0];
+    };
+    const auto separates = [&](const double* axis) {
+        const double r = half * (std::abs(axis[0]) + std::abs(axis[1]) + std::abs(axis[2]));
+        double lo = 1e300, hi = -1e300;
+        for (const double* p : v) {
+            const double d = axis[0] * p[0] + axis[1] * p[1] + axis[2] * p[2];
+            lo = std::min(lo, d), hi = std::max(hi, d);
+        }
+        return lo > r || hi < -r;
+    };
+    double edges[3][3], axis[3];
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) edges[i][k] = v[(i + 1) % 3][k] - v[i][k];
+    cross(edges[0], edges[1], axis);
+    if (separates(axis)) return false;
+    for (const double* e : edges)
+        for (int k = 0; k < 3; ++k) {
+            const double unit[3] = {k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0};
+            cross(unit, e, axis);
+            if (separates(axis)) return false;
+        }
+    return true;
 }
 
 } // namespace
@@ -82,7 +106,7 @@ void MeshRayGrid::Build(const std::vector<btScalar>& vertices, const std::vector
     // The same values Bullet's triangle test derives, in the same order of operations, so
     // the results are bit for bit its own.
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    btScalar largestTriangle = 0;
+    btScalar largest = 0;
     const int count = static_cast<int>(indices.size() / 3);
     const bool ordered = static_cast<int>(order.size()) == count;
     triangles_.reserve(static_cast<std::size_t>(count));
@@ -106,102 +130,90 @@ void MeshRayGrid::Build(const std::vector<btScalar>& vertices, const std::vector
         btVector3 tlo = t.v0, thi = t.v0;
         tlo.setMin(t.v1), tlo.setMin(t.v2), thi.setMax(t.v1), thi.setMax(t.v2);
         lo.setMin(tlo), hi.setMax(thi);
-        largestTriangle = std::max(largestTriangle, (thi - tlo).length());
+        largest = std::max(largest, (thi - tlo).length());
         triangles_.push_back(t);
     }
     if (triangles_.empty()) return;
 
-    const btVector3 extent = hi - lo;
+    // Rounding in the walk and in the hit point is a few ulps of the coordinates: every
+    // triangle sits in each cell within `slack` of it (plus its edge tolerance), and the
+    // grid reaches `margin` past the mesh.
+    const double reach = std::max({std::abs(lo[0]), std::abs(lo[1]), std::abs(lo[2]), std::abs(hi[0]),
+                                   std::abs(hi[1]), std::abs(hi[2])});
+    const auto slackFor = [&](double cell) { return 1e-3 * cell + 64 * FLT_EPSILON * reach; };
+    const auto marginFor = [&](double cell) { return 2 * (slackFor(cell) + kEdgeReach * largest); };
+    const auto countFor = [&](double cell, int a) {
+        return std::max(1.0, std::ceil((hi[a] - lo[a] + 2 * marginFor(cell)) / cell));
+    };
+    // The smallest cell whose grid stays within the target count (the count falls as the
+    // cell grows), and no more than kMaxCellsPerAxis cells along the mesh's longest side.
     const double target = std::clamp(kCellsPerTriangle * static_cast<double>(triangles_.size()), 1.0, kMaxCells);
-    double cell = CellSizeFor(extent, target);
-    cell = std::max(cell, static_cast<double>(std::max({extent[0], extent[1], extent[2]})) / kMaxCellsPerAxis);
-    cellSize_ = static_cast<btScalar>(cell);
-    const btScalar reach = std::max({std::abs(lo[0]), std::abs(lo[1]), std::abs(lo[2]), std::abs(hi[0]),
-                                     std::abs(hi[1]), std::abs(hi[2])});
-    // Rounding in the walk and in the hit point is a few ulps of the coordinates; a
-    // triangle sits in every cell within `slack` of it. Bullet's edge tolerance lets a hit
-    // land up to 1.5e-4 of a triangle's size outside it (the test accepts the triangle
-    // grown by 3e-4 about its centroid).
-    const btScalar slack = btScalar(1e-3) * cellSize_ + 64 * FLT_EPSILON * reach;
-    const btScalar tolerance = btScalar(4e-4) * largestTriangle;
-    const btScalar margin = 2 * (slack + tolerance);
+    const double longest = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2], btScalar(1e-6)});
+    double small = longest / kMaxCellsPerAxis, large = 4 * longest;
+    const auto fits = [&](double cell) { return countFor(cell, 0) * countFor(cell, 1) * countFor(cell, 2) <= target; };
+    if (fits(small)) large = small;
+    for (int i = 0; i < 50 && large > small * (1 + 1e-6); ++i) {
+        const double mid = std::sqrt(small * large);
+        (fits(mid) ? large : small) = mid;
+    }
+    cellSize_ = static_cast<btScalar>(large);
+    inverseCell_ = btScalar(1) / cellSize_;
+    const btScalar slack = static_cast<btScalar>(slackFor(cellSize_));
     farLimit_ = slack / (16 * FLT_EPSILON);
     for (int a = 0; a < 3; ++a) {
-        count_[a] = std::max(1, static_cast<int>(std::ceil((extent[a] + 2 * margin) / cellSize_)));
-        if (count_[a] > kMaxCellsPerAxis + 8) return;  // a small mesh far from its origin
-        origin_[a] = btScalar(0.5) * (lo[a] + hi[a]) - btScalar(0.5) * static_cast<btScalar>(count_[a]) * cellSize_;
+        const double n = countFor(cellSize_, a);
+        if (n > kMaxCellsPerAxis + 8) return;  // a small mesh far from its origin
+        count_[a] = static_cast<int>(n);
+        lo_[a] = btScalar(0.5) * (lo[a] + hi[a]) - btScalar(0.5) * static_cast<btScalar>(count_[a]) * cellSize_;
+        hi_[a] = lo_[a] + static_cast<btScalar>(count_[a]) * cellSize_;
     }
+    usable_ = Fill(slack);
+}
 
-    // Count, then fill, the cells' lists: each triangle in every cell its padded bounds
-    // touch, in the triangles' order.
-    const btScalar inverse = btScalar(1) / cellSize_;
+bool MeshRayGrid::Fill(btScalar slack) {
     const std::size_t cells = static_cast<std::size_t>(count_[0]) * count_[1] * count_[2];
-    const auto range = [&](const Triangle& t, int lo3[3], int hi3[3]) {
+    const std::size_t limit = 32 * triangles_.size() + 4 * cells;
+    const auto index = [&](int x, int y, int z) { return (static_cast<std::size_t>(z) * count_[1] + y) * count_[0] + x; };
+    // Visits the cells the triangle's padded bounds cover and the padded triangle touches.
+    const auto forCells = [&](const Triangle& t, auto&& visit) {
         btVector3 tlo = t.v0, thi = t.v0;
         tlo.setMin(t.v1), tlo.setMin(t.v2), thi.setMax(t.v1), thi.setMax(t.v2);
-        const btScalar pad = slack + btScalar(4e-4) * (thi - tlo).length();
-        std::size_t covered = 1;
+        const btScalar pad = slack + kEdgeReach * (thi - tlo).length();
+        int from[3], to[3], spread = 0;
         for (int a = 0; a < 3; ++a) {
-            lo3[a] = CellOf(tlo[a] - pad - origin_[a], inverse, count_[a]);
-            hi3[a] = CellOf(thi[a] + pad - origin_[a], inverse, count_[a]);
-            covered *= static_cast<std::size_t>(hi3[a] - lo3[a] + 1);
+            from[a] = CellOf(tlo[a] - pad - lo_[a], inverseCell_, count_[a]);
+            to[a] = CellOf(thi[a] + pad - lo_[a], inverseCell_, count_[a]);
+            spread += to[a] > from[a] ? 1 : 0;
         }
-        return covered;
-    };
-    const auto cellIndex = [&](int x, int y, int z) {
-        return (static_cast<std::size_t>(z) * count_[1] + y) * count_[0] + x;
+        for (int z = from[2]; z <= to[2]; ++z)
+            for (int y = from[1]; y <= to[1]; ++y)
+                for (int x = from[0]; x <= to[0]; ++x) {
+                    // Along a single row of cells the bounds are exact.
+                    const btVector3 centre = lo_ + btVector3(x + btScalar(0.5), y + btScalar(0.5), z + btScalar(0.5)) * cellSize_;
+                    if (spread < 2 || Touches(centre, 0.5 * cellSize_ + pad, t.v0, t.v1, t.v2)) visit(index(x, y, z));
+                }
     };
     cellStart_.assign(cells + 1, 0);
     std::size_t references = 0;
     for (const Triangle& t : triangles_) {
-        int lo3[3], hi3[3];
-        references += range(t, lo3, hi3);
+        forCells(t, [&](std::size_t c) { ++cellStart_[c + 1], ++references; });
         // A few huge triangles over a fine grid would list themselves in most cells.
-        if (references > 32 * triangles_.size() + 4 * cells) return;
-        for (int z = lo3[2]; z <= hi3[2]; ++z)
-            for (int y = lo3[1]; y <= hi3[1]; ++y)
-                for (int x = lo3[0]; x <= hi3[0]; ++x) ++cellStart_[cellIndex(x, y, z) + 1];
+        if (references > limit) return false;
     }
     for (std::size_t c = 0; c < cells; ++c) {
-        if (cellStart_[c + 1] > kMaxTrianglesPerCell) return;
+        if (cellStart_[c + 1] > kMaxTrianglesPerCell) return false;
         cellStart_[c + 1] += cellStart_[c];
     }
     cellTriangles_.resize(references);
     std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-    for (std::size_t i = 0; i < triangles_.size(); ++i) {
-        int lo3[3], hi3[3];
-        range(triangles_[i], lo3, hi3);
-        for (int z = lo3[2]; z <= hi3[2]; ++z)
-            for (int y = lo3[1]; y <= hi3[1]; ++y)
-                for (int x = lo3[0]; x <= hi3[0]; ++x) cellTriangles_[fill[cellIndex(x, y, z)]++] = static_cast<std::uint32_t>(i);
-    }
-    usable_ = true;
+    for (std::size_t i = 0; i < triangles_.size(); ++i)
+        forCells(triangles_[i], [&](std::size_t c) { cellTriangles_[fill[c]++] = static_cast<std::uint32_t>(i); });
+    return true;
 }
 
-btScalar MeshRayGrid::Test(const Triangle& t, const btVector3& from, const btVector3& to, btScalar lower,
-                           btScalar upper, btScalar hitFraction,
-                           const btCollisionObject* object, const btMatrix3x3& basis,
-                           btCollisionWorld::RayResultCallback& callback) const {
-    // Bullet's btTriangleRaycastCallback::processTriangle, step for step.
-    btScalar distA = t.normal.dot(from);
-    distA -= t.planeDistance;
-    btScalar distB = t.normal.dot(to);
-    distB -= t.planeDistance;
-    if (distA * distB >= btScalar(0)) return hitFraction;
-    const unsigned flags = callback.m_flags;
-    if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && distA <= btScalar(0)) return hitFraction;
-    const btScalar projLength = distA - distB;
-    const btScalar distance = distA / projLength;
-    if (distance < lower || !(distance < upper)) return hitFraction;
-    if (!(distance < hitFraction)) return hitFraction;
-    btVector3 point;
-    point.setInterpolate3(from, to, distance);
-    const btVector3 v0p = t.v0 - point;
-    const btVector3 v1p = t.v1 - point;
-    if (!(v0p.cross(v1p).dot(t.normal) >= t.edgeTolerance)) return hitFraction;
-    const btVector3 v2p = t.v2 - point;
-    if (!(v1p.cross(v2p).dot(t.normal) >= t.edgeTolerance)) return hitFraction;
-    if (!(v2p.cross(v0p).dot(t.normal) >= t.edgeTolerance)) return hitFraction;
+btScalar MeshRayGrid::Report(const Triangle& t, btScalar distA, btScalar distance, unsigned flags,
+                             const btCollisionObject* object, const btMatrix3x3& basis,
+                             btCollisionWorld::RayResultCallback& callback) const {
     const bool flip = (flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0);
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = 0;
@@ -218,40 +230,39 @@ bool MeshRayGrid::Cast(const btVector3& from, const btVector3& to, const btColli
     // Clip the segment to the grid: hits lie inside it, with room to spare.
     const btVector3 d = to - from;
     btScalar enter = 0, leave = std::min(hitFraction, btScalar(1));
+    btScalar inverseD[3];
     for (int a = 0; a < 3; ++a) {
-        const btScalar lo = origin_[a], hi = origin_[a] + static_cast<btScalar>(count_[a]) * cellSize_;
         if (d[a] == btScalar(0)) {
-            if (from[a] < lo || from[a] > hi) return true;
+            if (from[a] < lo_[a] || from[a] > hi_[a]) return true;
+            inverseD[a] = 0;
             continue;
         }
-        btScalar ta = (lo - from[a]) / d[a], tb = (hi - from[a]) / d[a];
+        inverseD[a] = btScalar(1) / d[a];
+        btScalar ta = (lo_[a] - from[a]) * inverseD[a], tb = (hi_[a] - from[a]) * inverseD[a];
         if (ta > tb) std::swap(ta, tb);
         enter = std::max(enter, ta);
         leave = std::min(leave, tb);
     }
     if (!(enter <= leave)) return true;
+    if ((std::abs(d[0]) + std::abs(d[1]) + std::abs(d[2])) * (leave - enter) * inverseCell_ > kMaxCellsCrossed)
+        return false;
 
-    const btScalar inverse = btScalar(1) / cellSize_;
     int cell[3], step[3], ahead[3];
-    btScalar next[3], inverseD[3];
-    int crossed = 0;
-    for (int a = 0; a < 3; ++a) {
-        cell[a] = CellOf(from[a] + d[a] * enter - origin_[a], inverse, count_[a]);
-        crossed += std::abs(CellOf(from[a] + d[a] * leave - origin_[a], inverse, count_[a]) - cell[a]);
-        step[a] = d[a] > btScalar(0) ? 1 : d[a] < btScalar(0) ? -1 : 0;
-        ahead[a] = step[a] > 0 ? 1 : 0;
-        inverseD[a] = step[a] != 0 ? btScalar(1) / d[a] : btScalar(0);
-        next[a] = BT_LARGE_FLOAT;
-    }
-    if (crossed > kMaxCellsCrossed) return false;
+    btScalar next[3];
     // Each cell's exit is worked out from its own wall rather than summed step by step, so
     // its error stays a few ulps however far the walk goes.
     const auto exit = [&](int a) {
-        return (origin_[a] + static_cast<btScalar>(cell[a] + ahead[a]) * cellSize_ - from[a]) * inverseD[a];
+        return (lo_[a] + static_cast<btScalar>(cell[a] + ahead[a]) * cellSize_ - from[a]) * inverseD[a];
     };
-    for (int a = 0; a < 3; ++a)
-        if (step[a] != 0) next[a] = exit(a);
+    for (int a = 0; a < 3; ++a) {
+        cell[a] = CellOf(from[a] + d[a] * enter - lo_[a], inverseCell_, count_[a]);
+        step[a] = d[a] > btScalar(0) ? 1 : d[a] < btScalar(0) ? -1 : 0;
+        ahead[a] = step[a] > 0 ? 1 : 0;
+        next[a] = step[a] != 0 ? exit(a) : btScalar(BT_LARGE_FLOAT);
+    }
 
+    const unsigned flags = callback.m_flags;
+    const bool frontOnly = (flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0;
     // Each cell counts the hits within its own stretch of the segment (the first from the
     // start, the last to the end): a triangle listed in several cells is reported once,
     // and triangles met at one fraction are reported in the cell's, Bullet's, order.
@@ -259,10 +270,30 @@ bool MeshRayGrid::Cast(const btVector3& from, const btVector3& to, const btColli
     for (;;) {
         const int a = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
         const bool last = next[a] >= leave || cell[a] + step[a] < 0 || cell[a] + step[a] >= count_[a];
-        const btScalar upper = last ? BT_LARGE_FLOAT : next[a];
+        const btScalar upper = last ? btScalar(BT_LARGE_FLOAT) : next[a];
         const std::size_t c = (static_cast<std::size_t>(cell[2]) * count_[1] + cell[1]) * count_[0] + cell[0];
-        for (std::uint32_t k = cellStart_[c], end = cellStart_[c + 1]; k < end; ++k)
-            hitFraction = Test(triangles_[cellTriangles_[k]], from, to, lower, upper, hitFraction, object, basis, callback);
+        for (std::uint32_t k = cellStart_[c], end = cellStart_[c + 1]; k < end; ++k) {
+            // Bullet's btTriangleRaycastCallback::processTriangle, step for step.
+            const Triangle& t = triangles_[cellTriangles_[k]];
+            btScalar distA = t.normal.dot(from);
+            distA -= t.planeDistance;
+            btScalar distB = t.normal.dot(to);
+            distB -= t.planeDistance;
+            if (distA * distB >= btScalar(0)) continue;
+            if (frontOnly && distA <= btScalar(0)) continue;
+            const btScalar projLength = distA - distB;
+            const btScalar distance = distA / projLength;
+            if (distance < lower || !(distance < upper) || !(distance < hitFraction)) continue;
+            btVector3 point;
+            point.setInterpolate3(from, to, distance);
+            const btVector3 v0p = t.v0 - point;
+            const btVector3 v1p = t.v1 - point;
+            if (!(v0p.cross(v1p).dot(t.normal) >= t.edgeTolerance)) continue;
+            const btVector3 v2p = t.v2 - point;
+            if (!(v1p.cross(v2p).dot(t.normal) >= t.edgeTolerance)) continue;
+            if (!(v2p.cross(v0p).dot(t.normal) >= t.edgeTolerance)) continue;
+            hitFraction = Report(t, distA, distance, flags, object, basis, callback);
+        }
         // Done at the end of the segment, or when the nearest hit lies before the next cell.
         if (last || hitFraction <= upper) break;
         lower = upper;
