@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
@@ -35,42 +36,52 @@ int CellOf(btScalar offset, btScalar inverseCell, int count) {
     return static_cast<int>(c);  // truncation is the floor here
 }
 
-/// Whether the triangle reaches the cube of half size `half` around `centre`: the
-/// separating axis test, in double precision.
-bool Touches(const btVector3& centre, double half, const btVector3& a, const btVector3& b, const btVector3& c) {
-    double v[3][3];
-    for (int i = 0; i < 3; ++i) {
-        v[0][i] = double(a[i]) - centre[i];
-        v[1][i] = double(b[i]) - centre[i];
-        v[2][i] = double(c[i]) - centre[i];
+/// A triangle's separating axes (its normal and its edges crossed with the three
+/// coordinate axes) with its extent along each, for testing it against many cells.
+class SeparatingAxes {
+public:
+    SeparatingAxes(const btVector3& a, const btVector3& b, const btVector3& c) {
+        const double v[3][3] = {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {c[0], c[1], c[2]}};
+        double e[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) e[i][k] = v[(i + 1) % 3][k] - v[i][k];
+        Add(Cross(e[0], e[1]), v);
+        for (const auto& edge : e)
+            for (int k = 0; k < 3; ++k) {
+                const double unit[3] = {k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0};
+                Add(Cross(unit, edge), v);
+            }
     }
-    const auto cross = [](const double* p, const double* q, double* out) {
-        out[0] = p[1] * q[2] - p[2] * q[1];
-        out[1] = p[2] * q[0] - p[0] * q[2];
-        out[2] = p[0] * q[1] - p[1] * q[0];
+    /// Whether the triangle reaches the cube of half size `half` around `centre`.
+    bool Touches(const btVector3& centre, double half) const {
+        for (const Axis& x : axes_) {
+            const double d = x.dir[0] * centre[0] + x.dir[1] * centre[1] + x.dir[2] * centre[2];
+            const double r = half * x.spread;
+            if (x.lo - d > r || x.hi - d < -r) return false;
+        }
+        return true;
+    }
+
+private:
+    struct Axis {
+        double dir[3];
+        double spread;  // |x| + |y| + |z|: the cube's reach along the axis per unit half size
+        double lo, hi;  // the triangle's extent along it
     };
-    const auto separates = [&](const double* axis) {
-        const double r = half * (std::abs(axis[0]) + std::abs(axis[1]) + std::abs(axis[2]));
-        double lo = 1e300, hi = -1e300;
+    static std::array<double, 3> Cross(const double* p, const double* q) {
+        return {p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2], p[0] * q[1] - p[1] * q[0]};
+    }
+    void Add(const std::array<double, 3>& dir, const double (&v)[3][3]) {
+        Axis& x = axes_[count_++];
+        x = {{dir[0], dir[1], dir[2]}, std::abs(dir[0]) + std::abs(dir[1]) + std::abs(dir[2]), 1e300, -1e300};
         for (const double* p : v) {
-            const double d = axis[0] * p[0] + axis[1] * p[1] + axis[2] * p[2];
-            lo = std::min(lo, d), hi = std::max(hi, d);
+            const double d = dir[0] * p[0] + dir[1] * p[1] + dir[2] * p[2];
+            x.lo = std::min(x.lo, d), x.hi = std::max(x.hi, d);
         }
-        return lo > r || hi < -r;
-    };
-    double edges[3][3], axis[3];
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) edges[i][k] = v[(i + 1) % 3][k] - v[i][k];
-    cross(edges[0], edges[1], axis);
-    if (separates(axis)) return false;
-    for (const double* e : edges)
-        for (int k = 0; k < 3; ++k) {
-            const double unit[3] = {k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0};
-            cross(unit, e, axis);
-            if (separates(axis)) return false;
-        }
-    return true;
-}
+    }
+    std::array<Axis, 10> axes_{};
+    int count_ = 0;
+};
 
 } // namespace
 
@@ -173,41 +184,47 @@ void MeshRayGrid::Build(const std::vector<btScalar>& vertices, const std::vector
 bool MeshRayGrid::Fill(btScalar slack) {
     const std::size_t cells = static_cast<std::size_t>(count_[0]) * count_[1] * count_[2];
     const std::size_t limit = 32 * triangles_.size() + 4 * cells;
-    const auto index = [&](int x, int y, int z) { return (static_cast<std::size_t>(z) * count_[1] + y) * count_[0] + x; };
-    // Visits the cells the triangle's padded bounds cover and the padded triangle touches.
-    const auto forCells = [&](const Triangle& t, auto&& visit) {
+    // Pairs of cell and triangle first, then sorted into the cells' lists by counting; the
+    // triangles keep their order within each cell.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    pairs.reserve(4 * triangles_.size());
+    for (std::size_t i = 0; i < triangles_.size(); ++i) {
+        const Triangle& t = triangles_[i];
         btVector3 tlo = t.v0, thi = t.v0;
         tlo.setMin(t.v1), tlo.setMin(t.v2), thi.setMax(t.v1), thi.setMax(t.v2);
         const btScalar pad = slack + kEdgeReach * (thi - tlo).length();
         int from[3], to[3], spread = 0;
+        std::size_t covered = 1;
         for (int a = 0; a < 3; ++a) {
             from[a] = CellOf(tlo[a] - pad - lo_[a], inverseCell_, count_[a]);
             to[a] = CellOf(thi[a] + pad - lo_[a], inverseCell_, count_[a]);
             spread += to[a] > from[a] ? 1 : 0;
+            covered *= static_cast<std::size_t>(to[a] - from[a] + 1);
         }
+        // A few huge triangles over a fine grid would list themselves in most cells.
+        if (pairs.size() + covered > limit) return false;
+        // The cells of the padded bounds that the padded triangle reaches (along a single
+        // row of cells, all of them).
+        const SeparatingAxes axes(t.v0, t.v1, t.v2);
+        const double half = 0.5 * cellSize_ + pad;
         for (int z = from[2]; z <= to[2]; ++z)
             for (int y = from[1]; y <= to[1]; ++y)
                 for (int x = from[0]; x <= to[0]; ++x) {
-                    // Along a single row of cells the bounds are exact.
                     const btVector3 centre = lo_ + btVector3(x + btScalar(0.5), y + btScalar(0.5), z + btScalar(0.5)) * cellSize_;
-                    if (spread < 2 || Touches(centre, 0.5 * cellSize_ + pad, t.v0, t.v1, t.v2)) visit(index(x, y, z));
+                    if (spread >= 2 && !axes.Touches(centre, half)) continue;
+                    pairs.emplace_back(static_cast<std::uint32_t>((static_cast<std::size_t>(z) * count_[1] + y) * count_[0] + x),
+                                       static_cast<std::uint32_t>(i));
                 }
-    };
-    cellStart_.assign(cells + 1, 0);
-    std::size_t references = 0;
-    for (const Triangle& t : triangles_) {
-        forCells(t, [&](std::size_t c) { ++cellStart_[c + 1], ++references; });
-        // A few huge triangles over a fine grid would list themselves in most cells.
-        if (references > limit) return false;
     }
+    cellStart_.assign(cells + 1, 0);
+    for (const auto& [c, t] : pairs) ++cellStart_[c + 1];
     for (std::size_t c = 0; c < cells; ++c) {
         if (cellStart_[c + 1] > kMaxTrianglesPerCell) return false;
         cellStart_[c + 1] += cellStart_[c];
     }
-    cellTriangles_.resize(references);
+    cellTriangles_.resize(pairs.size());
     std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-    for (std::size_t i = 0; i < triangles_.size(); ++i)
-        forCells(triangles_[i], [&](std::size_t c) { cellTriangles_[fill[c]++] = static_cast<std::uint32_t>(i); });
+    for (const auto& [c, t] : pairs) cellTriangles_[fill[c]++] = t;
     return true;
 }
 
