@@ -244,51 +244,10 @@ bool MeshRayGrid::Cast(const btVector3& from, const btVector3& to, const btColli
     for (int a = 0; a < 3; ++a)
         if (!(std::abs(from[a]) <= farLimit_) || !(std::abs(to[a]) <= farLimit_)) return false;
     btScalar hitFraction = callback.m_closestHitFraction;
-    // Clip the segment to the grid: hits lie inside it, with room to spare.
-    const btVector3 d = to - from;
-    btScalar enter = 0, leave = std::min(hitFraction, btScalar(1));
-    btScalar inverseD[3];
-    for (int a = 0; a < 3; ++a) {
-        if (d[a] == btScalar(0)) {
-            if (from[a] < lo_[a] || from[a] > hi_[a]) return true;
-            inverseD[a] = 0;
-            continue;
-        }
-        inverseD[a] = btScalar(1) / d[a];
-        btScalar ta = (lo_[a] - from[a]) * inverseD[a], tb = (hi_[a] - from[a]) * inverseD[a];
-        if (ta > tb) std::swap(ta, tb);
-        enter = std::max(enter, ta);
-        leave = std::min(leave, tb);
-    }
-    if (!(enter <= leave)) return true;
-    if ((std::abs(d[0]) + std::abs(d[1]) + std::abs(d[2])) * (leave - enter) * inverseCell_ > kMaxCellsCrossed)
-        return false;
-
-    int cell[3], step[3], ahead[3];
-    btScalar next[3];
-    // Each cell's exit is worked out from its own wall rather than summed step by step, so
-    // its error stays a few ulps however far the walk goes.
-    const auto exit = [&](int a) {
-        return (lo_[a] + static_cast<btScalar>(cell[a] + ahead[a]) * cellSize_ - from[a]) * inverseD[a];
-    };
-    for (int a = 0; a < 3; ++a) {
-        cell[a] = CellOf(from[a] + d[a] * enter - lo_[a], inverseCell_, count_[a]);
-        step[a] = d[a] > btScalar(0) ? 1 : d[a] < btScalar(0) ? -1 : 0;
-        ahead[a] = step[a] > 0 ? 1 : 0;
-        next[a] = step[a] != 0 ? exit(a) : btScalar(BT_LARGE_FLOAT);
-    }
-
     const unsigned flags = callback.m_flags;
     const bool frontOnly = (flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0;
-    // Each cell counts the hits within its own stretch of the segment (the first from the
-    // start, the last to the end): a triangle listed in several cells is reported once,
-    // and triangles met at one fraction are reported in the cell's, Bullet's, order.
-    btScalar lower = -BT_LARGE_FLOAT;
-    for (;;) {
-        const int a = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
-        const bool last = next[a] >= leave || cell[a] + step[a] < 0 || cell[a] + step[a] >= count_[a];
-        const btScalar upper = last ? btScalar(BT_LARGE_FLOAT) : next[a];
-        const std::size_t c = (static_cast<std::size_t>(cell[2]) * count_[1] + cell[1]) * count_[0] + cell[0];
+    // The hits on the triangles of cell `c` whose fraction lies in [lower, upper).
+    const auto testCell = [&](std::size_t c, btScalar lower, btScalar upper) {
         for (std::uint32_t k = cellStart_[c], end = cellStart_[c + 1]; k < end; ++k) {
             // Bullet's btTriangleRaycastCallback::processTriangle, step for step.
             const Triangle& t = triangles_[cellTriangles_[k]];
@@ -311,6 +270,66 @@ bool MeshRayGrid::Cast(const btVector3& from, const btVector3& to, const btColli
             if (!(v2p.cross(v0p).dot(t.normal) >= t.edgeTolerance)) continue;
             hitFraction = Report(t, distA, distance, flags, object, basis, callback);
         }
+    };
+    const auto indexOf = [&](const int* cell) {
+        return (static_cast<std::size_t>(cell[2]) * count_[1] + cell[1]) * count_[0] + cell[0];
+    };
+
+    // Most short rays (a wheel's) start and end in one cell, or in the cell they reach
+    // from outside the grid: the part inside the grid then lies in that cell alone.
+    int cell[3], end[3];
+    for (int a = 0; a < 3; ++a) {
+        cell[a] = CellOf(from[a] - lo_[a], inverseCell_, count_[a]);
+        end[a] = CellOf(to[a] - lo_[a], inverseCell_, count_[a]);
+    }
+    if (cell[0] == end[0] && cell[1] == end[1] && cell[2] == end[2]) {
+        testCell(indexOf(cell), -BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        return true;
+    }
+
+    // Clip the segment to the grid: hits lie inside it, with room to spare.
+    const btVector3 d = to - from;
+    btScalar enter = 0, leave = std::min(hitFraction, btScalar(1));
+    btScalar inverseD[3];
+    for (int a = 0; a < 3; ++a) {
+        if (d[a] == btScalar(0)) {
+            if (from[a] < lo_[a] || from[a] > hi_[a]) return true;
+            inverseD[a] = 0;
+            continue;
+        }
+        inverseD[a] = btScalar(1) / d[a];
+        btScalar ta = (lo_[a] - from[a]) * inverseD[a], tb = (hi_[a] - from[a]) * inverseD[a];
+        if (ta > tb) std::swap(ta, tb);
+        enter = std::max(enter, ta);
+        leave = std::min(leave, tb);
+    }
+    if (!(enter <= leave)) return true;
+    if ((std::abs(d[0]) + std::abs(d[1]) + std::abs(d[2])) * (leave - enter) * inverseCell_ > kMaxCellsCrossed)
+        return false;
+
+    int step[3], ahead[3];
+    btScalar next[3];
+    // Each cell's exit is worked out from its own wall rather than summed step by step, so
+    // its error stays a few ulps however far the walk goes.
+    const auto exit = [&](int a) {
+        return (lo_[a] + static_cast<btScalar>(cell[a] + ahead[a]) * cellSize_ - from[a]) * inverseD[a];
+    };
+    for (int a = 0; a < 3; ++a) {
+        if (enter > btScalar(0)) cell[a] = CellOf(from[a] + d[a] * enter - lo_[a], inverseCell_, count_[a]);
+        step[a] = d[a] > btScalar(0) ? 1 : d[a] < btScalar(0) ? -1 : 0;
+        ahead[a] = step[a] > 0 ? 1 : 0;
+        next[a] = step[a] != 0 ? exit(a) : btScalar(BT_LARGE_FLOAT);
+    }
+
+    // Each cell counts the hits within its own stretch of the segment (the first from the
+    // start, the last to the end): a triangle listed in several cells is reported once,
+    // and triangles met at one fraction are reported in the cell's, Bullet's, order.
+    btScalar lower = -BT_LARGE_FLOAT;
+    for (;;) {
+        const int a = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+        const bool last = next[a] >= leave || cell[a] + step[a] < 0 || cell[a] + step[a] >= count_[a];
+        const btScalar upper = last ? btScalar(BT_LARGE_FLOAT) : next[a];
+        testCell(indexOf(cell), lower, upper);
         // Done at the end of the segment, or when the nearest hit lies before the next cell.
         if (last || hitFraction <= upper) break;
         lower = upper;

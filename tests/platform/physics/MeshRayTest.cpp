@@ -441,10 +441,15 @@ TEST(MeshRays, WheelCastsOnABenchLikeGroundMatchBulletsWalk) {
         ExpectSameAsBullet(s.world.bulletWorld(), object, ToBt(origin), ToBt(origin + unit * 1.2f));
         ExpectRaycastAllAsBullet(s, {&mesh}, origin, direction, 1.2f);
         if (i % 50 == 0) {
-            // Right across: too many cells for the grid, Bullet's walk takes it.
+            // Right across, long stretches of them inside the grid's one layer of cells (too
+            // many cells for its walk: Bullet's walk takes those), and from a kilometre away
+            // (beyond the grid's rounding margins: Bullet's walk again).
             const Vector3 far(across(rng), 3.f, across(rng));
-            ExpectSameAsBullet(s.world.bulletWorld(), object, ToBt(origin + Vector3(0.f, 1.f, 0.f)), ToBt(far * Vector3(-1.f, -1.f, -1.f)));
+            ExpectSameAsBullet(s.world.bulletWorld(), object, ToBt(origin + Vector3(0.f, 1.f, 0.f)), ToBt(-far));
             ExpectRaycastAllAsBullet(s, {&mesh}, far, -far - far, 400.f);
+            const Vector3 level(far.x, 0.05f, far.z);
+            ExpectSameAsBullet(s.world.bulletWorld(), object, ToBt(level), ToBt(Vector3(-level.x, 0.f, -level.z)));
+            ExpectRaycastAllAsBullet(s, {&mesh}, Vector3(1000.f, 40.f, far.z), origin - Vector3(1000.f, 40.f, far.z), 1100.f);
         }
         if (::testing::Test::HasFailure()) return;
     }
