@@ -1,6 +1,7 @@
 #include "platform/physics/MeshRayGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <utility>

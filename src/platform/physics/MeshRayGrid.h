@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -42,9 +41,6 @@ public:
     /// tolerances; the caller then uses Bullet's walk.
     bool Cast(const btVector3& from, const btVector3& to, const btCollisionObject* object, const btMatrix3x3& basis,
               btCollisionWorld::RayResultCallback& callback) const;
-
-    /// Cells along each axis.
-    std::array<int, 3> cells() const { return {count_[0], count_[1], count_[2]}; }
 
 private:
     /// A triangle with the values Bullet's test derives from it, worked out once.
