@@ -95,6 +95,25 @@ MeshData Rock(float radius, unsigned seed) {
     return m;
 }
 
+/// Loose triangles of every size from a centimetre to ten metres, turned every way,
+/// slivers among them, crossing and overlapping in a box of `size` metres.
+MeshData Soup(int count, float size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.f, 1.f);
+    const auto around = [&](float r) { return Vector3(2 * unit(rng) - 1, 2 * unit(rng) - 1, 2 * unit(rng) - 1) * r; };
+    MeshData m;
+    for (int i = 0; i < count; ++i) {
+        const Vector3 centre = around(0.5f * size);
+        const float scale = std::pow(10.f, -2.f + 3.f * unit(rng));
+        Vector3 b = around(scale), c = around(scale);
+        if (i % 7 == 0) c = b * (0.3f + unit(rng)) + around(1e-3f * scale);  // a sliver
+        const int first = static_cast<int>(m.vertices.size());
+        m.vertices.insert(m.vertices.end(), {centre, centre + b, centre + c});
+        m.indices.insert(m.indices.end(), {first, first + 1, first + 2});
+    }
+    return m;
+}
+
 /// One object's hits as a ray callback sees them, in the order reported. In nearest mode
 /// it answers like Bullet's closest-hit callback (later hits must be nearer); otherwise it
 /// keeps every hit and leaves the closest fraction at 1.
@@ -220,6 +239,7 @@ TEST(MeshRays, RandomRaysMatchBulletsWalkOnPlainAndTurnedScaledMeshes) {
         &s.Add("Tilted", Terrain(24, 2.f, 0.8f, 11), Vector3(70.f, 3.f, -7.f), Vector3(15.f, 40.f, -8.f),
                Vector3(1.3f, 0.6f, 0.9f)),
         &s.Add("Rock", Rock(3.f, 5), Vector3(25.f, 40.f, 10.f), Vector3(-30.f, 20.f, 65.f), Vector3(1.5f, 0.8f, 2.f)),
+        &s.Add("Soup", Soup(600, 20.f, 9), Vector3(-40.f, 30.f, 40.f), Vector3(5.f, 50.f, 0.f)),
     };
     std::mt19937 rng(1234);
     std::uniform_real_distribution<float> unit(0.f, 1.f);
