@@ -207,19 +207,23 @@ struct MeshScene : testing::PhysicsScene {
         EXPECT_TRUE(mesh.SetMesh(m.vertices, m.indices));
         return mesh;
     }
-    /// The mesh's Bullet object, brought up to date; its shape must carry the grid.
-    const btCollisionObject& ObjectOf(const MeshCollider& mesh) {
+    /// The mesh's Bullet object, brought up to date.
+    const btCollisionObject& Find(const MeshCollider& mesh) {
         world.SyncTransforms();
         btCollisionWorld& w = world.bulletWorld();
         for (int i = 0; i < w.getNumCollisionObjects(); ++i) {
             const btCollisionObject* o = w.getCollisionObjectArray()[i];
             const PhysicsTag* tag = PhysicsTag::Of(o);
-            if (!tag || tag->collider != &mesh) continue;
-            EXPECT_NE(o->getCollisionShape()->getUserPointer(), nullptr) << "the grid is in use";
-            return *o;
+            if (tag && tag->collider == &mesh) return *o;
         }
         ADD_FAILURE() << "no object for the mesh";
         return *w.getCollisionObjectArray()[0];
+    }
+    /// The same, whose shape must carry the grid (or not).
+    const btCollisionObject& ObjectOf(const MeshCollider& mesh, bool withGrid = true) {
+        const btCollisionObject& o = Find(mesh);
+        EXPECT_EQ(o.getCollisionShape()->getUserPointer() != nullptr, withGrid) << "the grid is in use";
+        return o;
     }
 };
 
@@ -364,7 +368,7 @@ void ExpectRaycastAllAsBullet(MeshScene& s, const std::vector<const MeshCollider
     const btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
     std::vector<Expected> expected;
     for (const MeshCollider* mesh : meshes) {
-        const btCollisionObject& object = s.ObjectOf(*mesh);
+        const btCollisionObject& object = s.Find(*mesh);
         Recorder r(object, true);
         BulletRay(object, from, to, r);
         if (!r.hits.empty())
@@ -519,6 +523,30 @@ TEST(MeshRays, MovedOrReshapedMeshIsSeenByTheNextRay) {
     mesh.gameObject().transform().SetLocalScale(Vector3(0.5f, 1.f, 2.f));
     distances();
     expectAsBullet();
+}
+
+TEST(MeshRays, MeshTooUnevenForTheGridKeepsBulletsWalk) {
+    MeshScene s;
+    // A fan of 300 thin triangles around one vertex: the cell at its hub would list them all.
+    MeshData fan;
+    fan.vertices.push_back({0.f, 0.f, 0.f});
+    for (int i = 0; i <= 300; ++i) {
+        const float a = 6.2831853f * i / 300;
+        fan.vertices.push_back({8.f * std::cos(a), 0.3f * std::sin(5.f * a), 8.f * std::sin(a)});
+    }
+    for (int i = 1; i <= 300; ++i) fan.indices.insert(fan.indices.end(), {0, i + 1, i});
+    const MeshCollider& mesh = s.Add("Fan", fan);
+    const btCollisionObject& object = s.ObjectOf(mesh, false);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> across(-7.f, 7.f);
+    int hits = 0;
+    for (int i = 0; i < 200; ++i) {
+        const Vector3 origin(across(rng), 1.f, across(rng));
+        ExpectSameAsBullet(s.world.bulletWorld(), object, ToBt(origin), ToBt(origin - Vector3(0.f, 2.f, 0.f)));
+        ExpectRaycastAllAsBullet(s, {&mesh}, origin, Vector3(0.f, -1.f, 0.f), 2.f);
+        hits += Physics::Raycast(s.engine, origin, Vector3(0.f, -1.f, 0.f), 2.f) ? 1 : 0;
+    }
+    EXPECT_GT(hits, 100);
 }
 
 } // namespace
