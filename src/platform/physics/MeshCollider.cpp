@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/MeshRayGrid.h"
 
 namespace tv {
 
@@ -83,6 +84,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vector3& scale)
         Vector3 s = v * scale;
         scaledVertices_.insert(scaledVertices_.end(), {s.x, s.y, s.z});
     }
+    rayGrid_.reset();
     if (convex_) {
         auto hull = std::make_unique<btConvexHullShape>(scaledVertices_.data(), static_cast<int>(vertices_.size()),
                                                         static_cast<int>(3 * sizeof(btScalar)));
@@ -101,7 +103,11 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vector3& scale)
     mesh.m_vertexType = PHY_FLOAT;
     triangles_ = std::make_unique<btTriangleIndexVertexArray>();
     triangles_->addIndexedMesh(mesh, PHY_INTEGER);
-    return std::make_unique<btBvhTriangleMeshShape>(triangles_.get(), true, true);
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(triangles_.get(), true, true);
+    rayGrid_ = std::make_unique<physics::MeshRayGrid>(
+        scaledVertices_, indices_, physics::MeshRayGrid::VisitOrder(*shape, mesh.m_numTriangles));
+    if (rayGrid_->usable()) shape->setUserPointer(rayGrid_.get());
+    return shape;
 }
 
 float MeshCollider::Volume(const Vector3& scale) const {

@@ -8,6 +8,10 @@
 
 namespace tv {
 
+namespace physics {
+class MeshRayGrid;
+}
+
 /// A collider made from a triangle mesh: with `convex` set, the convex hull of the
 /// vertices (may ride on a Rigidbody); otherwise the triangles themselves, static only.
 /// A triangle's front face is the side (v1 − v0) × (v2 − v0) points to (clockwise when
@@ -40,6 +44,9 @@ private:
     std::vector<int> indices_;
     std::vector<btScalar> scaledVertices_;  // kept alive for Bullet's triangle array
     std::unique_ptr<btTriangleIndexVertexArray> triangles_;
+    // Rays against the triangles walk this instead of Bullet's tree; the shape's user
+    // pointer points at it (null when the mesh suits no grid).
+    std::unique_ptr<physics::MeshRayGrid> rayGrid_;
     bool convex_ = false;
 };
 

@@ -6,6 +6,8 @@
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "platform/physics/MeshRayGrid.h"
+
 namespace tv::physics {
 
 namespace {
@@ -49,6 +51,20 @@ void TestBox(const btBoxShape& box, const btTransform& pose, const btCollisionOb
 
 bool IsBox(const btCollisionShape& shape) { return shape.getShapeType() == BOX_SHAPE_PROXYTYPE; }
 
+/// The grid a MeshCollider keeps for its triangle mesh shape, or null for any other shape.
+const MeshRayGrid* RayGridOf(const btCollisionShape& shape) {
+    if (shape.getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return nullptr;
+    return static_cast<const MeshRayGrid*>(shape.getUserPointer());
+}
+
+/// A static triangle mesh through its grid, in the mesh's frame as Bullet's own mesh ray
+/// does it. False when the grid hands the ray back (too long, too far out).
+bool TestMesh(const MeshRayGrid& grid, const btTransform& pose, const btCollisionObject* object, const btVector3& from,
+              const btVector3& to, Callback& callback) {
+    const btTransform toLocal = pose.inverse();
+    return grid.Cast(toLocal * from, toLocal * to, object, pose.getBasis(), callback);
+}
+
 /// Cheap rejection before a shape's own (iterative) ray test: the ray must reach the
 /// shape's bounding box.
 bool ReachesBounds(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
@@ -89,6 +105,8 @@ struct Traversal : btBroadphaseRayCallback {
         const btCollisionShape& shape = *object.getCollisionShape();
         const btTransform& pose = object.getWorldTransform();
         if (IsBox(shape)) return TestBox(static_cast<const btBoxShape&>(shape), pose, &object, -1, from, to, callback);
+        if (const MeshRayGrid* grid = RayGridOf(shape); grid && TestMesh(*grid, pose, &object, from, to, callback))
+            return;
         if (!shape.isCompound()) {
             const btCollisionObjectWrapper wrap(nullptr, &shape, &object, pose, -1, -1);
             return btCollisionWorld::rayTestSingleInternal(fromPose, toPose, &wrap, callback);

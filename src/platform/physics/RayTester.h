@@ -5,13 +5,15 @@
 namespace tv::physics {
 
 /// Casts a ray through a Bullet world like btCollisionWorld::rayTest, except that boxes
-/// (on their own or as children of a body's compound) are intersected exactly.
+/// (on their own or as children of a body's compound) are intersected exactly and static
+/// triangle meshes are walked through their own grid.
 ///
 /// Bullet's ray against a convex shape is an iterative support-point search whose error
 /// grows with the shape's size: on a road box hundreds of metres long, a one-metre ray
 /// lands decimetres off the face or misses it. Boxes are the ground of most scenes and
-/// the wheels read it every step, so they get the exact slab test; other shapes keep
-/// Bullet's own test.
+/// the wheels read it every step, so they get the exact slab test. Static triangle meshes
+/// made by MeshCollider are walked through their own grid (MeshRayGrid) with Bullet's
+/// triangle test, instead of Bullet's tree. Other shapes keep Bullet's own test.
 /// Lets a ray callback turn down a compound's child before its shape is tested (a child on
 /// a layer the query does not want costs nothing then).
 class RayChildFilter {

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+
+class btBvhTriangleMeshShape;
+
+namespace tv::physics {
+
+/// A uniform grid over a static triangle mesh, in the mesh shape's frame, for rays.
+///
+/// Bullet walks its quantized tree for every ray: on a big ground mesh that walk costs
+/// several times the few triangle tests a wheel's short ray needs. Here the ray visits only
+/// the cells its segment crosses, in order, and stops as soon as its nearest hit lies
+/// before the next cell. Each triangle is tested with the same arithmetic as Bullet's
+/// btTriangleRaycastCallback (same edge tolerance, same back-face rule), and triangles are
+/// listed in the order Bullet's tree visits them, so a ray reports the same triangles at
+/// the same fractions as Bullet's own walk, and the same one where several meet it at one
+/// fraction (through a shared edge or vertex).
+class MeshRayGrid {
+public:
+    /// `vertices` are x, y, z triples in the shape's frame; three indices per triangle;
+    /// `order` lists the triangles in Bullet's visiting order (VisitOrder), or is empty.
+    MeshRayGrid(const std::vector<btScalar>& vertices, const std::vector<int>& indices, const std::vector<int>& order);
+
+    /// The order in which Bullet's walk over `shape`'s tree meets its triangles (its leaves
+    /// in the tree's array), or empty when the tree does not list each triangle once.
+    static std::vector<int> VisitOrder(btBvhTriangleMeshShape& shape, int triangleCount);
+
+    /// False when the mesh is too unevenly spread for a uniform grid to pay; such a mesh
+    /// keeps Bullet's walk.
+    bool usable() const { return usable_; }
+
+    /// Reports to `callback` the triangles the segment `from` → `to` (shape frame) hits,
+    /// as Bullet's ray against the mesh would: a LocalRayResult on `object` with the
+    /// triangle's index, the normal turned to world by `basis`, and the fraction; honours
+    /// the callback's flags and closest hit fraction. Returns false, having reported
+    /// nothing, when the segment crosses too many cells or lies too far out for the grid's
+    /// tolerances; the caller then uses Bullet's walk.
+    bool Cast(const btVector3& from, const btVector3& to, const btCollisionObject* object, const btMatrix3x3& basis,
+              btCollisionWorld::RayResultCallback& callback) const;
+
+private:
+    /// A triangle with the values Bullet's test derives from it, worked out once.
+    struct Triangle {
+        btVector3 normal;        // (v1 - v0) × (v2 - v0), not normalized
+        btScalar planeDistance;  // v0 · normal
+        btScalar edgeTolerance;  // -0.0001 |normal|², how far outside an edge still counts
+        int index;               // the triangle's index in the mesh
+        btVector3 v0, v1, v2;
+        btVector3 unitNormal;
+    };
+
+    void Build(const std::vector<btScalar>& vertices, const std::vector<int>& indices, const std::vector<int>& order);
+    /// Lists each triangle in the cells its padded bounds touch, leaving out those the
+    /// padded triangle misses. False when the lists would grow too long.
+    bool Fill(btScalar slack);
+    btScalar Report(const Triangle& t, btScalar distA, btScalar distance, unsigned flags,
+                    const btCollisionObject* object, const btMatrix3x3& basis,
+                    btCollisionWorld::RayResultCallback& callback) const;
+
+    std::vector<Triangle> triangles_;           // in Bullet's visiting order
+    std::vector<std::uint32_t> cellStart_;      // per cell, where its run in cellTriangles_ starts
+    std::vector<std::uint32_t> cellTriangles_;  // positions in triangles_, cell by cell, ascending
+    btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};       // the grid's corners
+    btScalar cellSize_ = 1;
+    btScalar inverseCell_ = 1;
+    btScalar farLimit_ = 0;  // rays with a coordinate beyond this go to Bullet
+    int count_[3] = {0, 0, 0};
+    bool usable_ = false;
+};
+
+} // namespace tv::physics
