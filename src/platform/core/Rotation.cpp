@@ -47,8 +47,14 @@ Quaternion SlerpUnclamped(const Quaternion& from, const Quaternion& to, float t)
 } // namespace
 
 Quaternion Euler(float x, float y, float z) {
-    return AxisRotation(y, kVectorUp) * AxisRotation(x, kVectorRight) *
-           AxisRotation(z, kVectorForward);
+    // qY * qX * qZ multiplied out: each factor has one sine term, so most of the general
+    // product's terms are zero. The same roundings remain, in the same order.
+    const float hx = x * kDeg2Rad * 0.5f, hy = y * kDeg2Rad * 0.5f, hz = z * kDeg2Rad * 0.5f;
+    const float sx = std::sin(hx), cx = std::cos(hx);
+    const float sy = std::sin(hy), cy = std::cos(hy);
+    const float sz = std::sin(hz), cz = std::cos(hz);
+    const float yxW = cy * cx, yxX = cy * sx, yxY = sy * cx, yxZ = sy * sx;  // qY * qX, z negated
+    return Quaternion(yxW * cz + yxZ * sz, yxX * cz + yxY * sz, yxY * cz - yxX * sz, yxW * sz - yxZ * cz);
 }
 
 Vector3 EulerAngles(const Quaternion& q) {

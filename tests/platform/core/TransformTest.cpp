@@ -102,6 +102,54 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+struct SameValueCase {
+    const char* name;
+    std::function<void(Chain&)> write;  // run twice: the second run writes what is there
+};
+
+// Writing what a transform already holds moves nothing: no stamp, no listed root, no new
+// write count; hasChanged is set all the same. A real write afterwards still reaches the
+// children's kept poses.
+TEST(KeptWorldPose, ASameValueWriteIsNoMove) {
+    const SameValueCase cases[] = {
+        {"local position", [](Chain& c) { c.mid.SetLocalPosition({0.f, 1.f, -2.f}); }},
+        {"local rotation", [](Chain& c) { c.mid.SetLocalRotation(math::Euler(0.f, 90.f, 0.f)); }},
+        {"local scale", [](Chain& c) { c.mid.SetLocalScale({2.f, 1.f, 0.5f}); }},
+        {"local euler angles", [](Chain& c) { c.mid.SetLocalEulerAngles({12.f, 250.f, -7.f}); }},
+        {"local position and rotation",
+         [](Chain& c) { c.mid.SetLocalPositionAndRotation({3.f, 0.f, 1.f}, Quaternion(0.5f, 0.5f, 0.5f, 0.5f)); }},
+        {"world position", [](Chain& c) { c.mid.SetPosition({4.f, -1.f, 2.f}); }},
+        {"world position of a root", [](Chain& c) { c.root.SetPosition(c.root.position()); }},
+        {"world rotation of a root", [](Chain& c) { c.root.SetRotation(c.root.rotation()); }},
+        {"turn by nothing", [](Chain& c) { c.mid.Rotate(kVectorZero); }},
+    };
+    for (const SameValueCase& sc : cases) {
+        SCOPED_TRACE(sc.name);
+        Chain c;
+        sc.write(c);
+        ExpectWorldMatchesLocalChain(c.leaf, "after the first write");
+        c.engine.ForgetWrittenRoots();
+        const std::uint64_t writes = c.engine.transformWrites();
+        const std::uint64_t stamps[] = {c.root.stamp(), c.mid.stamp(), c.leaf.stamp(),
+                                        c.root.gameObject().transformStamp()};
+        c.root.hasChanged = c.mid.hasChanged = false;
+        sc.write(c);
+        EXPECT_TRUE(c.root.hasChanged || c.mid.hasChanged);
+        EXPECT_EQ(c.engine.transformWrites(), writes);
+        EXPECT_TRUE(c.engine.writtenRoots().empty());
+        EXPECT_EQ(c.root.stamp(), stamps[0]);
+        EXPECT_EQ(c.mid.stamp(), stamps[1]);
+        EXPECT_EQ(c.leaf.stamp(), stamps[2]);
+        EXPECT_EQ(c.root.gameObject().transformStamp(), stamps[3]);
+        ExpectWorldMatchesLocalChain(c.leaf, "after the same write");
+
+        c.mid.SetLocalPosition(c.mid.localPosition() + Vector3(0.f, 0.5f, 0.f));
+        EXPECT_GT(c.mid.stamp(), stamps[1]);
+        EXPECT_EQ(c.engine.writtenRoots(), (std::vector<GameObject*>{&c.root.gameObject()}));
+        ExpectWorldMatchesLocalChain(c.leaf, "after a real move");
+    }
+}
+
 TEST(KeptWorldPose, AZeroScaleAxisMapsToZeroOnTheWayBack) {
     Engine e;
     Transform& parent = e.CreateGameObject("flat").transform();
