@@ -97,6 +97,21 @@ void Transform::RebuildWorld() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
+    // The world matrix is exactly rotation × scale (no shear, no flattened axis) while every
+    // turned transform sits below uniformly scaled ones; then worldRotation_ and worldScale_
+    // describe it and undoing it needs no matrix inverse.
+    const Vector3& s = localScale_;
+    const bool regular = s.x != 0.f && s.y != 0.f && s.z != 0.f;
+    const bool uniform = regular && s.x == s.y && s.y == s.z;
+    if (parent_) {
+        const Quaternion& q = localRotation_;
+        const bool turned = q.x != 0.f || q.y != 0.f || q.z != 0.f;
+        worldUnsheared_ = regular && (parent_->worldUniform_ || (parent_->worldUnsheared_ && !turned));
+        worldUniform_ = uniform && parent_->worldUniform_;
+    } else {
+        worldUnsheared_ = regular;
+        worldUniform_ = uniform;
+    }
     worldStale_ = false;
 }
 
@@ -106,15 +121,26 @@ const Matrix4& Transform::WorldMatrix() const {
 }
 
 const Matrix4& Transform::InverseWorldMatrix() const {
-    if (inverseStale_) {
-        // Undo translation, rotation, then scale; a zero scale maps its axis to 0.
+    if (!inverseStale_) return inverseWorld_;
+    if (worldStale_) RebuildWorld();
+    if (worldUnsheared_) {
+        // Undo the kept pose: translation, rotation, then scale. This is the arithmetic of
+        // one level below, on the world pose, so a root gets the very same floats.
+        Matrix4 m = glm::mat4_cast(glm::inverse(worldRotation_));
+        m[3] = m * Vector4(-Vector3(world_[3]), 1.f);
+        const Vector3 inv(1.f / worldScale_.x, 1.f / worldScale_.y, 1.f / worldScale_.z);
+        for (int col = 0; col < 4; ++col) m[col] = Vector4(Vector3(m[col]) * inv, m[col].w);
+        inverseWorld_ = m;
+    } else {
+        // Sheared or flattened somewhere up the chain: undo translation, rotation, then
+        // scale level by level; a zero scale maps its axis to 0.
         Matrix4 local = glm::mat4_cast(glm::inverse(localRotation_));
         local[3] = local * Vector4(-localPosition_, 1.f);
         const Vector3 inv(SafeInverse(localScale_.x), SafeInverse(localScale_.y), SafeInverse(localScale_.z));
         for (int col = 0; col < 4; ++col) local[col] = Vector4(Vector3(local[col]) * inv, local[col].w);
         inverseWorld_ = parent_ ? local * parent_->InverseWorldMatrix() : local;
-        inverseStale_ = false;
     }
+    inverseStale_ = false;
     return inverseWorld_;
 }
 
@@ -153,7 +179,8 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
     return (Vector3(m[0]) * local.x + Vector3(m[1]) * local.y) + (Vector3(m[2]) * local.z + Vector3(m[3]));
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    return Vector3(InverseWorldMatrix() * Vector4(world, 1.f));
+    const Matrix4& m = InverseWorldMatrix();
+    return (Vector3(m[0]) * world.x + Vector3(m[1]) * world.y) + (Vector3(m[2]) * world.z + Vector3(m[3]));
 }
 Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
@@ -164,7 +191,8 @@ Vector3 Transform::TransformVector(const Vector3& local) const {
     return (Vector3(m[0]) * local.x + Vector3(m[1]) * local.y) + Vector3(m[2]) * local.z;
 }
 Vector3 Transform::InverseTransformVector(const Vector3& world) const {
-    return Vector3(InverseWorldMatrix() * Vector4(world, 0.f));
+    const Matrix4& m = InverseWorldMatrix();
+    return (Vector3(m[0]) * world.x + Vector3(m[1]) * world.y) + Vector3(m[2]) * world.z;
 }
 Matrix4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
