@@ -97,22 +97,22 @@ void Transform::RebuildWorld() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
-    // The world matrix is exactly rotation × scale (no shear, no flattened axis) while every
-    // turned transform sits below uniformly scaled ones; then worldRotation_ and worldScale_
-    // describe it and undoing it needs no matrix inverse.
-    const Vector3& s = localScale_;
-    const bool regular = s.x != 0.f && s.y != 0.f && s.z != 0.f;
-    const bool uniform = regular && s.x == s.y && s.y == s.z;
-    if (parent_) {
-        const Quaternion& q = localRotation_;
-        const bool turned = q.x != 0.f || q.y != 0.f || q.z != 0.f;
-        worldUnsheared_ = regular && (parent_->worldUniform_ || (parent_->worldUnsheared_ && !turned));
-        worldUniform_ = uniform && parent_->worldUniform_;
-    } else {
-        worldUnsheared_ = regular;
-        worldUniform_ = uniform;
-    }
     worldStale_ = false;
+}
+
+bool Transform::WorldPoseUnsheared() const {
+    // The world matrix is exactly the kept rotation times the kept scale (no shear, no
+    // flattened axis) when no scale is zero and everything above a turned transform is
+    // scaled uniformly. Asked only when the world-to-local pose is rebuilt.
+    bool turnedBelow = false;
+    for (const Transform* t = this; t; t = t->parent_) {
+        const Vector3& s = t->localScale_;
+        if (turnedBelow ? !(s.x == s.y && s.y == s.z && s.x != 0.f) : (s.x == 0.f || s.y == 0.f || s.z == 0.f))
+            return false;
+        const Quaternion& q = t->localRotation_;
+        turnedBelow = turnedBelow || q.x != 0.f || q.y != 0.f || q.z != 0.f;
+    }
+    return true;
 }
 
 const Matrix4& Transform::WorldMatrix() const {
@@ -122,10 +122,10 @@ const Matrix4& Transform::WorldMatrix() const {
 
 const Matrix4& Transform::InverseWorldMatrix() const {
     if (!inverseStale_) return inverseWorld_;
-    if (worldStale_) RebuildWorld();
-    if (worldUnsheared_) {
+    if (WorldPoseUnsheared()) {
         // Undo the kept pose: translation, rotation, then scale. This is the arithmetic of
         // one level below, on the world pose, so a root gets the very same floats.
+        if (worldStale_) RebuildWorld();
         Matrix4 m = glm::mat4_cast(glm::inverse(worldRotation_));
         m[3] = m * Vector4(-Vector3(world_[3]), 1.f);
         const Vector3 inv(1.f / worldScale_.x, 1.f / worldScale_.y, 1.f / worldScale_.z);

@@ -103,6 +103,7 @@ private:
     /// The kept world pose, rebuilt first when stale.
     const Matrix4& WorldMatrix() const;
     const Matrix4& InverseWorldMatrix() const;
+    bool WorldPoseUnsheared() const;
     void RebuildWorld() const;
 
     GameObject* owner_;
@@ -115,15 +116,11 @@ private:
 
     // Kept world pose: local-to-world matrix, rotation and lossy scale, and separately the
     // world-to-local matrix (only some callers need it). A stale flag on a transform
-    // implies the same flag on all its descendants. Unsheared: the matrix is exactly the
-    // kept rotation times the kept scale, no axis flattened to zero; uniform: besides, the
-    // three scale factors are equal.
+    // implies the same flag on all its descendants.
     mutable Matrix4 world_{1.f};
     mutable Matrix4 inverseWorld_{1.f};
     mutable Quaternion worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vector3 worldScale_{1.f};
-    mutable bool worldUnsheared_ = true;
-    mutable bool worldUniform_ = true;
     mutable bool worldStale_ = true;
     mutable bool inverseStale_ = true;
 };
