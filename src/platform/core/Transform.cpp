@@ -123,8 +123,8 @@ const Matrix4& Transform::WorldMatrix() const {
 const Matrix4& Transform::InverseWorldMatrix() const {
     if (!inverseStale_) return inverseWorld_;
     if (WorldPoseUnsheared()) {
-        // Undo the kept pose: translation, rotation, then scale. This is the arithmetic of
-        // one level below, on the world pose, so a root gets the very same floats.
+        // Undo the kept pose: translation, rotation, then scale, with the arithmetic of
+        // undoing a single local pose, so a root gets the same floats either way.
         if (worldStale_) RebuildWorld();
         Matrix4 m = glm::mat4_cast(glm::inverse(worldRotation_));
         m[3] = m * Vector4(-Vector3(world_[3]), 1.f);
