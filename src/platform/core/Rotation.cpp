@@ -14,6 +14,19 @@ Quaternion AxisRotation(float degrees, const Vector3& unitAxis) {
     return Quaternion(std::cos(half), unitAxis.x * s, unitAxis.y * s, unitAxis.z * s);
 }
 
+// Sine and cosine of half the angle. Most Euler writes leave an axis at exactly zero (a
+// wheel's roll, a rim's pitch and heading), whose sine is that zero and cosine 1.
+void HalfAngleSinCos(float degrees, float& s, float& c) {
+    const float half = degrees * kDeg2Rad * 0.5f;
+    if (half == 0.f) {
+        s = half;
+        c = 1.f;
+        return;
+    }
+    s = std::sin(half);
+    c = std::cos(half);
+}
+
 Quaternion NormalizedOrIdentity(const Quaternion& q) {
     const float len = std::sqrt(glm::dot(q, q));
     if (!(len > 1e-12f)) return kQuatIdentity;
@@ -47,8 +60,14 @@ Quaternion SlerpUnclamped(const Quaternion& from, const Quaternion& to, float t)
 } // namespace
 
 Quaternion Euler(float x, float y, float z) {
-    return AxisRotation(y, kVectorUp) * AxisRotation(x, kVectorRight) *
-           AxisRotation(z, kVectorForward);
+    // qY * qX * qZ multiplied out: each factor has one sine term, so most of the general
+    // product's terms are zero. The same roundings remain, in the same order.
+    float sx, cx, sy, cy, sz, cz;
+    HalfAngleSinCos(x, sx, cx);
+    HalfAngleSinCos(y, sy, cy);
+    HalfAngleSinCos(z, sz, cz);
+    const float yxW = cy * cx, yxX = cy * sx, yxY = sy * cx, yxZ = sy * sx;  // qY * qX, z negated
+    return Quaternion(yxW * cz + yxZ * sz, yxX * cz + yxY * sz, yxY * cz - yxX * sz, yxW * sz - yxZ * cz);
 }
 
 Vector3 EulerAngles(const Quaternion& q) {

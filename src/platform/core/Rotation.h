@@ -34,8 +34,16 @@ Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 
 inline Vector3 Rotate(const Quaternion& q, const Vector3& v) { return q * v; }
-inline Vector3 Forward(const Quaternion& q) { return q * kVectorForward; }
-inline Vector3 Up(const Quaternion& q) { return q * kVectorUp; }
-inline Vector3 Right(const Quaternion& q) { return q * kVectorRight; }
+// The axes of q, i.e. q * axis with the products by the axis' zeros left out (the
+// roundings are those of the full product).
+inline Vector3 Forward(const Quaternion& q) {
+    return {(q.x * q.z + q.y * q.w) * 2.f, (q.y * q.z - q.x * q.w) * 2.f, 1.f - (q.x * q.x + q.y * q.y) * 2.f};
+}
+inline Vector3 Up(const Quaternion& q) {
+    return {(q.x * q.y - q.z * q.w) * 2.f, 1.f - (q.z * q.z + q.x * q.x) * 2.f, (q.y * q.z + q.x * q.w) * 2.f};
+}
+inline Vector3 Right(const Quaternion& q) {
+    return {1.f - (q.y * q.y + q.z * q.z) * 2.f, (q.x * q.y + q.z * q.w) * 2.f, (q.x * q.z - q.y * q.w) * 2.f};
+}
 
 } // namespace tv::math

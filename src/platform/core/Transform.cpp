@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -8,6 +9,10 @@
 #include "platform/core/Rotation.h"
 
 namespace tv {
+
+namespace {
+template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+} // namespace
 
 void Transform::Changed() {
     WorldChanged();
@@ -20,21 +25,34 @@ void Transform::Changed() {
     top.transformStamp_ = stamp;
 }
 
+// A write that leaves the local pose bit for bit as it was moves nothing: the kept poses
+// below stay valid and the stamps stay, so the physics sync does not visit the tree for it.
+// hasChanged is still set, as for any write (it never promised an actual move).
 void Transform::SetLocalPosition(const Vector3& p) {
+    hasChanged = true;
+    if (SameBits(localPosition_, p)) return;
     localPosition_ = p;
     Changed();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
+    hasChanged = true;
+    const Quaternion n = glm::normalize(q);
+    if (SameBits(localRotation_, n)) return;
+    localRotation_ = n;
     Changed();
 }
 void Transform::SetLocalScale(const Vector3& s) {
+    hasChanged = true;
+    if (SameBits(localScale_, s)) return;
     localScale_ = s;
     Changed();
 }
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    hasChanged = true;
+    const Quaternion n = glm::normalize(q);
+    if (SameBits(localPosition_, p) && SameBits(localRotation_, n)) return;
     localPosition_ = p;
-    localRotation_ = glm::normalize(q);
+    localRotation_ = n;
     Changed();
 }
 Vector3 Transform::localEulerAngles() const { return math::EulerAngles(localRotation_); }
@@ -57,21 +75,44 @@ void Transform::WorldChanged() {
 }
 
 void Transform::RebuildWorld() const {
-    Matrix4 local = glm::mat4_cast(localRotation_);
-    local[0] *= localScale_.x;
-    local[1] *= localScale_.y;
-    local[2] *= localScale_.z;
-    local[3] = Vector4(localPosition_, 1.f);
+    // Parent matrix times the local TRS, as affine matrices: with bottom rows 0 0 0 1 the
+    // parent's translation only adds into the translation column.
+    const Matrix4 r = glm::mat4_cast(localRotation_);
+    const Vector4 c0 = r[0] * localScale_.x;
+    const Vector4 c1 = r[1] * localScale_.y;
+    const Vector4 c2 = r[2] * localScale_.z;
     if (parent_) {
-        world_ = parent_->WorldMatrix() * local;
+        const Matrix4& m = parent_->WorldMatrix();
+        world_[0] = m[0] * c0.x + m[1] * c0.y + m[2] * c0.z;
+        world_[1] = m[0] * c1.x + m[1] * c1.y + m[2] * c1.z;
+        world_[2] = m[0] * c2.x + m[1] * c2.y + m[2] * c2.z;
+        world_[3] = m[0] * localPosition_.x + m[1] * localPosition_.y + m[2] * localPosition_.z + m[3];
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
-        world_ = local;
+        world_[0] = c0;
+        world_[1] = c1;
+        world_[2] = c2;
+        world_[3] = Vector4(localPosition_, 1.f);
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
     worldStale_ = false;
+}
+
+bool Transform::WorldPoseUnsheared() const {
+    // The world matrix is exactly the kept rotation times the kept scale (no shear, no
+    // flattened axis) when no scale is zero and everything above a turned transform is
+    // scaled uniformly. Asked only when the world-to-local pose is rebuilt.
+    bool turnedBelow = false;
+    for (const Transform* t = this; t; t = t->parent_) {
+        const Vector3& s = t->localScale_;
+        if (turnedBelow ? !(s.x == s.y && s.y == s.z && s.x != 0.f) : (s.x == 0.f || s.y == 0.f || s.z == 0.f))
+            return false;
+        const Quaternion& q = t->localRotation_;
+        turnedBelow = turnedBelow || q.x != 0.f || q.y != 0.f || q.z != 0.f;
+    }
+    return true;
 }
 
 const Matrix4& Transform::WorldMatrix() const {
@@ -80,15 +121,26 @@ const Matrix4& Transform::WorldMatrix() const {
 }
 
 const Matrix4& Transform::InverseWorldMatrix() const {
-    if (inverseStale_) {
-        // Undo translation, rotation, then scale; a zero scale maps its axis to 0.
+    if (!inverseStale_) return inverseWorld_;
+    if (WorldPoseUnsheared()) {
+        // Undo the kept pose: translation, rotation, then scale, with the arithmetic of
+        // undoing a single local pose, so a root gets the same floats either way.
+        if (worldStale_) RebuildWorld();
+        Matrix4 m = glm::mat4_cast(glm::inverse(worldRotation_));
+        m[3] = m * Vector4(-Vector3(world_[3]), 1.f);
+        const Vector3 inv(1.f / worldScale_.x, 1.f / worldScale_.y, 1.f / worldScale_.z);
+        for (int col = 0; col < 4; ++col) m[col] = Vector4(Vector3(m[col]) * inv, m[col].w);
+        inverseWorld_ = m;
+    } else {
+        // Sheared or flattened somewhere up the chain: undo translation, rotation, then
+        // scale level by level; a zero scale maps its axis to 0.
         Matrix4 local = glm::mat4_cast(glm::inverse(localRotation_));
         local[3] = local * Vector4(-localPosition_, 1.f);
         const Vector3 inv(SafeInverse(localScale_.x), SafeInverse(localScale_.y), SafeInverse(localScale_.z));
         for (int col = 0; col < 4; ++col) local[col] = Vector4(Vector3(local[col]) * inv, local[col].w);
         inverseWorld_ = parent_ ? local * parent_->InverseWorldMatrix() : local;
-        inverseStale_ = false;
     }
+    inverseStale_ = false;
     return inverseWorld_;
 }
 
@@ -118,25 +170,29 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 void Transform::SetEulerAngles(const Vector3& d) { SetRotation(math::Euler(d)); }
 
-Vector3 Transform::forward() const { return rotation() * kVectorForward; }
-Vector3 Transform::up() const { return rotation() * kVectorUp; }
-Vector3 Transform::right() const { return rotation() * kVectorRight; }
+Vector3 Transform::forward() const { return math::Forward(rotation()); }
+Vector3 Transform::up() const { return math::Up(rotation()); }
+Vector3 Transform::right() const { return math::Right(rotation()); }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    return Vector3(WorldMatrix() * Vector4(local, 1.f));
+    const Matrix4& m = WorldMatrix();
+    return (Vector3(m[0]) * local.x + Vector3(m[1]) * local.y) + (Vector3(m[2]) * local.z + Vector3(m[3]));
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    return Vector3(InverseWorldMatrix() * Vector4(world, 1.f));
+    const Matrix4& m = InverseWorldMatrix();
+    return (Vector3(m[0]) * world.x + Vector3(m[1]) * world.y) + (Vector3(m[2]) * world.z + Vector3(m[3]));
 }
 Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
     return glm::inverse(rotation()) * world;
 }
 Vector3 Transform::TransformVector(const Vector3& local) const {
-    return Vector3(WorldMatrix() * Vector4(local, 0.f));
+    const Matrix4& m = WorldMatrix();
+    return (Vector3(m[0]) * local.x + Vector3(m[1]) * local.y) + Vector3(m[2]) * local.z;
 }
 Vector3 Transform::InverseTransformVector(const Vector3& world) const {
-    return Vector3(InverseWorldMatrix() * Vector4(world, 0.f));
+    const Matrix4& m = InverseWorldMatrix();
+    return (Vector3(m[0]) * world.x + Vector3(m[1]) * world.y) + Vector3(m[2]) * world.z;
 }
 Matrix4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 

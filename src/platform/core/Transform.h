@@ -84,9 +84,11 @@ public:
     /// Path of names from the root, "/"-separated.
     std::string path() const;
 
-    /// Set by every write to this transform; cleared by whoever consumes it.
+    /// Set by every write to this transform, even one of the value it already holds;
+    /// cleared by whoever consumes it.
     bool hasChanged = false;
-    /// The engine's transform-write count at this transform's last own write (0 = never).
+    /// The engine's transform-write count at this transform's last own write that changed
+    /// its local pose or parent (0 = never). Writing the value already held stamps nothing.
     std::uint64_t stamp() const { return stamp_; }
 
 private:
@@ -101,6 +103,7 @@ private:
     /// The kept world pose, rebuilt first when stale.
     const Matrix4& WorldMatrix() const;
     const Matrix4& InverseWorldMatrix() const;
+    bool WorldPoseUnsheared() const;
     void RebuildWorld() const;
 
     GameObject* owner_;

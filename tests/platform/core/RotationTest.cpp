@@ -52,6 +52,30 @@ TEST(RotationTest, EulerAppliesZThenXThenY) {
     EXPECT_GT(Angle(qz * qx * qy, Euler(x, y, z)), 1.f);
 }
 
+// Euler and the axis reads are the general quaternion products with the zero terms left
+// out, so they must give the very same floats, not just nearly the same rotation.
+TEST(RotationTest, EulerAndAxesEqualTheGeneralProductsExactly) {
+    const float angles[] = {0.f, -0.f, 90.f, -90.f, 180.f, 270.f, 360.f, 1e-3f, -37.5f, 123.4f, 719.f};
+    for (const float x : angles) {
+        for (const float y : angles) {
+            for (const float z : angles) {
+                const Quaternion q = Euler(x, y, z);
+                const Quaternion general =
+                    AngleAxis(y, kVectorUp) * AngleAxis(x, kVectorRight) * AngleAxis(z, kVectorForward);
+                SCOPED_TRACE(::testing::Message() << "euler " << x << ", " << y << ", " << z);
+                for (int i = 0; i < 4; ++i) EXPECT_EQ(general[i], q[i]) << "component " << i;
+                const Vector3 f = Forward(q), u = Up(q), r = Right(q);
+                const Vector3 gf = q * kVectorForward, gu = q * kVectorUp, gr = q * kVectorRight;
+                for (int i = 0; i < 3; ++i) {
+                    EXPECT_EQ(gf[i], f[i]) << "forward " << i;
+                    EXPECT_EQ(gu[i], u[i]) << "up " << i;
+                    EXPECT_EQ(gr[i], r[i]) << "right " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(RotationTest, EulerAnglesReadBackInZeroTo360) {
     struct Case { Vector3 in, out; };
     const Case cases[] = {

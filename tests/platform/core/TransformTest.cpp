@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,125 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* p = param.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return n;
     });
+
+struct ScaleCase {
+    const char* name;
+    Vector3 scales[4];  // root first
+};
+
+Vector3 RandomVector(std::mt19937& rng, float range) {
+    std::uniform_real_distribution<float> d(-range, range);
+    return {d(rng), d(rng), d(rng)};
+}
+
+// Within 1e-5 relative to the size of what goes in or comes out, whichever is larger.
+void ExpectClose(const Vector3& expected, const Vector3& actual, const std::string& what, float inputSize = 0.f) {
+    const float size = std::max(inputSize, glm::length(expected));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(expected[i], actual[i], 1e-5f * (1.f + size)) << what << " axis " << i;
+}
+
+// Random poses on a four-deep chain, held against plain matrices: the walked local-to-world
+// product and its general inverse. Uniform, mirrored and non-uniform scales, turned below a
+// non-uniform scale (sheared) or not.
+TEST(KeptWorldPose, RandomChainsAgreeWithPlainMatrices) {
+    const ScaleCase cases[] = {
+        {"unit", {Vector3(1.f), Vector3(1.f), Vector3(1.f), Vector3(1.f)}},
+        {"uniform", {Vector3(2.f), Vector3(0.5f), Vector3(1.5f), Vector3(0.8f)}},
+        {"mirrored uniform", {Vector3(-1.f), Vector3(1.f), Vector3(-2.f), Vector3(1.f)}},
+        {"non-uniform leaf", {Vector3(1.f), Vector3(2.f), Vector3(1.f), Vector3(0.5f, 2.f, -1.5f)}},
+        {"non-uniform middle", {Vector3(1.f), Vector3(2.f, 1.f, 0.5f), Vector3(1.f), Vector3(1.f, 3.f, 1.f)}},
+        {"non-uniform root", {Vector3(0.7f, 1.3f, 2.1f), Vector3(1.f), Vector3(0.5f), Vector3(-1.f, 1.f, 1.f)}},
+        {"mixed signs", {Vector3(1.f, -1.f, 1.f), Vector3(1.f), Vector3(1.f), Vector3(1.f)}},
+    };
+    std::mt19937 rng(7);
+    for (const ScaleCase& sc : cases) {
+        for (int round = 0; round < 20; ++round) {
+            // Every other round the middle and the leaf keep their local rotation, so an
+            // unturned child of a non-uniform parent is covered too.
+            const bool turnAll = round % 2 == 0;
+            SCOPED_TRACE(::testing::Message() << sc.name << ", round " << round);
+            Engine e;
+            Transform* chain[4];
+            for (int i = 0; i < 4; ++i) {
+                chain[i] = &e.CreateGameObject("t" + std::to_string(i), i ? chain[i - 1] : nullptr).transform();
+                const bool turn = i < 2 || turnAll;
+                chain[i]->SetLocalPositionAndRotation(RandomVector(rng, 5.f),
+                                                      turn ? math::Euler(RandomVector(rng, 360.f)) : kQuatIdentity);
+                chain[i]->SetLocalScale(sc.scales[i]);
+            }
+            for (int i = 3; i >= 0; --i) {
+                const Transform& t = *chain[i];
+                const std::string name = t.gameObject().name;
+                const Matrix4 m = WalkedLocalToWorld(t);
+                const Matrix4 inv = glm::inverse(m);
+                const Quaternion r = WalkedRotation(t);
+                const Vector3 p = RandomVector(rng, 10.f);
+                const float size = glm::length(p) + glm::length(Vector3(m[3]));
+                ExpectClose(Vector3(m * Vector4(p, 1.f)), t.TransformPoint(p), name + " TransformPoint", size);
+                ExpectClose(Vector3(m * Vector4(p, 0.f)), t.TransformVector(p), name + " TransformVector", size);
+                ExpectClose(Vector3(inv * Vector4(p, 1.f)), t.InverseTransformPoint(p), name + " InverseTransformPoint", size);
+                ExpectClose(Vector3(inv * Vector4(p, 0.f)), t.InverseTransformVector(p), name + " InverseTransformVector", size);
+                ExpectClose(r * p, t.TransformDirection(p), name + " TransformDirection");
+                ExpectClose(glm::inverse(r) * p, t.InverseTransformDirection(p), name + " InverseTransformDirection");
+                ExpectClose(r * kVectorForward, t.forward(), name + " forward");
+                ExpectClose(r * kVectorUp, t.up(), name + " up");
+                ExpectClose(r * kVectorRight, t.right(), name + " right");
+            }
+            // Placing the leaf in the world goes through its parent's world-to-local pose.
+            const Vector3 target = RandomVector(rng, 10.f);
+            chain[3]->SetPosition(target);
+            ExpectClose(target, chain[3]->position(), "leaf placed in the world");
+        }
+    }
+}
+
+struct SameValueCase {
+    const char* name;
+    std::function<void(Chain&)> write;  // run twice: the second run writes what is there
+};
+
+// Writing what a transform already holds moves nothing: no stamp, no listed root, no new
+// write count; hasChanged is set all the same. A real write afterwards still reaches the
+// children's kept poses.
+TEST(KeptWorldPose, ASameValueWriteIsNoMove) {
+    const SameValueCase cases[] = {
+        {"local position", [](Chain& c) { c.mid.SetLocalPosition({0.f, 1.f, -2.f}); }},
+        {"local rotation", [](Chain& c) { c.mid.SetLocalRotation(math::Euler(0.f, 90.f, 0.f)); }},
+        {"local scale", [](Chain& c) { c.mid.SetLocalScale({2.f, 1.f, 0.5f}); }},
+        {"local euler angles", [](Chain& c) { c.mid.SetLocalEulerAngles({12.f, 250.f, -7.f}); }},
+        {"local position and rotation",
+         [](Chain& c) { c.mid.SetLocalPositionAndRotation({3.f, 0.f, 1.f}, Quaternion(0.5f, 0.5f, 0.5f, 0.5f)); }},
+        {"world position", [](Chain& c) { c.mid.SetPosition({4.f, -1.f, 2.f}); }},
+        {"world position of a root", [](Chain& c) { c.root.SetPosition(c.root.position()); }},
+        {"world rotation of a root", [](Chain& c) { c.root.SetRotation(c.root.rotation()); }},
+        {"turn by nothing", [](Chain& c) { c.mid.Rotate(kVectorZero); }},
+    };
+    for (const SameValueCase& sc : cases) {
+        SCOPED_TRACE(sc.name);
+        Chain c;
+        sc.write(c);
+        ExpectWorldMatchesLocalChain(c.leaf, "after the first write");
+        c.engine.ForgetWrittenRoots();
+        const std::uint64_t writes = c.engine.transformWrites();
+        const std::uint64_t stamps[] = {c.root.stamp(), c.mid.stamp(), c.leaf.stamp(),
+                                        c.root.gameObject().transformStamp()};
+        c.root.hasChanged = c.mid.hasChanged = false;
+        sc.write(c);
+        EXPECT_TRUE(c.root.hasChanged || c.mid.hasChanged);
+        EXPECT_EQ(c.engine.transformWrites(), writes);
+        EXPECT_TRUE(c.engine.writtenRoots().empty());
+        EXPECT_EQ(c.root.stamp(), stamps[0]);
+        EXPECT_EQ(c.mid.stamp(), stamps[1]);
+        EXPECT_EQ(c.leaf.stamp(), stamps[2]);
+        EXPECT_EQ(c.root.gameObject().transformStamp(), stamps[3]);
+        ExpectWorldMatchesLocalChain(c.leaf, "after the same write");
+
+        c.mid.SetLocalPosition(c.mid.localPosition() + Vector3(0.f, 0.5f, 0.f));
+        EXPECT_GT(c.mid.stamp(), stamps[1]);
+        EXPECT_EQ(c.engine.writtenRoots(), (std::vector<GameObject*>{&c.root.gameObject()}));
+        ExpectWorldMatchesLocalChain(c.leaf, "after a real move");
+    }
+}
 
 TEST(KeptWorldPose, AZeroScaleAxisMapsToZeroOnTheWayBack) {
     Engine e;
