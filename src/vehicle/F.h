@@ -18,13 +18,6 @@ public:
         return MaxAbs(std::span<const float>(values.begin(), values.size()));
     }
 
-    /// math::Euler(0, 0, degrees) bit for bit, without the sines and cosines of the two zero
-    /// angles: the rotation a rim turns by about its axle each frame.
-    static Quaternion Roll(float degrees);
-    /// math::Euler(x, y, 0) bit for bit, without the sine and cosine of the zero roll: the
-    /// steering and camber rotation of a wheel.
-    static Quaternion HeadingPitch(float x, float y);
-
     /// The T on the highest ancestor of `tr` that has one (`tr` itself is not looked at).
     template <class T> static Ref<T> GetTopmostParentComponent(const Transform& tr) {
         return tr.gameObject().GetTopmostParentComponent<T>();

@@ -574,7 +574,7 @@ void Wheel::Update() {
     // Rear wheels, and front wheels between steering moves, ask for the angles they already
     // have: the write would store the very rotation the transform holds.
     if (!steerWritten_ || !SameBits(angles, steerAngles_) || !SameBits(tr->localRotation(), steerRotation_)) {
-        tr->SetLocalRotation(F::HeadingPitch(angles.x, angles.y));
+        tr->SetLocalRotation(math::Euler(angles.x, angles.y, 0.f));
         steerAngles_ = angles;
         steerRotation_ = tr->localRotation();
         steerWritten_ = true;
@@ -583,7 +583,7 @@ void Wheel::Update() {
     const float frameTime = static_cast<float>(time().deltaTime);
     if (GameObject* r = rim.get()) {
         Transform& rt = r->transform();
-        rt.SetLocalRotation(rt.localRotation() * F::Roll(currentRPM * sus.flippedSideFactor * frameTime));
+        rt.SetLocalRotation(rt.localRotation() * math::Euler(0.f, 0.f, currentRPM * sus.flippedSideFactor * frameTime));
         if (damage > 0.f) {
             const Vector3 e = rt.localEulerAngles();
             const float d = math::Clamp(damage, 0.f, 10.f);
