@@ -215,6 +215,9 @@ RunResult RunOurs(int cars) {
         road.name = "Road";
         m.surfaceTypes = {road};
     });
+    // Every driving scene has a main camera, which the player's engine finds once (nitro
+    // widens its view); without one it would search the scene for it at every step.
+    tv::SceneKit::SunAndCamera(engine, tv::Vector3(0.f, 4.f, -10.f), tv::Vector3(0.f, 1.f, 0.f));
     tv::GameObject& canvas = tv::SceneKit::Canvas(engine);
     tv::SceneKit::Label(engine, canvas, "Countdown", tv::Vector2(0.5f, 0.62f), tv::Vector2(600.f, 160.f), 120.f);
     tv::SceneKit::Label(engine, canvas, "TimeCharging", tv::Vector2(0.9f, 0.12f), tv::Vector2(200.f, 100.f), 64.f);
