@@ -292,7 +292,9 @@ void Engine::CallPhase(std::vector<Component*>& list, void (Component::*fn)(), c
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_ || c->destroyed_) continue;
+        // The delivered enable state is enabled-and-active-in-hierarchy kept on the component,
+        // so the loop does not visit every component's object.
+        if (!c->started_ || !c->enabledState_ || c->destroyed_) continue;
         try {
             (c->*fn)();
         } catch (const std::exception& e) {
