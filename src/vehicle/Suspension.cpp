@@ -135,8 +135,8 @@ void Suspension::Start() {
 
 void Suspension::GetCamber() {
     const Wheel* w = wheel.get();
-    const Suspension* opposite = oppositeWheel.get();
-    if (solidAxleCamber && opposite && w && w->connected) {
+    const Suspension* opposite = solidAxleCamber ? oppositeWheel.get() : nullptr;
+    if (opposite && w && w->connected) {
         const GameObject* rimA = w->rim.get();
         const Wheel* ow = opposite->wheel.get();
         const GameObject* rimB = ow ? ow->rim.get() : nullptr;
