@@ -107,22 +107,24 @@ private:
     void RebuildWorld() const;
 
     GameObject* owner_;
+    // What walks up and down the tree read (the parent, the stamp, the stale flags, the
+    // children) shares a cache line with the owner; a step walks many transforms.
     Transform* parent_ = nullptr;
+    std::uint64_t stamp_ = 0;
+    // A stale flag on a transform implies the same flag on all its descendants.
+    mutable bool worldStale_ = true;
+    mutable bool inverseStale_ = true;
     std::vector<Transform*> children_;
     Vector3 localPosition_{0.f};
     Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};
     Vector3 localScale_{1.f};
-    std::uint64_t stamp_ = 0;
 
     // Kept world pose: local-to-world matrix, rotation and lossy scale, and separately the
-    // world-to-local matrix (only some callers need it). A stale flag on a transform
-    // implies the same flag on all its descendants.
+    // world-to-local matrix (only some callers need it).
     mutable Matrix4 world_{1.f};
     mutable Matrix4 inverseWorld_{1.f};
     mutable Quaternion worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vector3 worldScale_{1.f};
-    mutable bool worldStale_ = true;
-    mutable bool inverseStale_ = true;
 };
 
 } // namespace tv
