@@ -93,6 +93,13 @@ private:
     static btTransform BodyInverse(Rigidbody& body);
     static Vector3 ScaleOf(const Collider& c);
     void SyncBodies(std::uint64_t since, std::uint32_t layerMask);
+    /// Bodies with up to this many children find their written ones by their chain links.
+    static constexpr std::size_t kLinkedChildren = 64;
+    /// Lists the transforms between the children of `b` and `b` (see Rigidbody::chainLinks_).
+    void LinkChains(Rigidbody& b);
+    /// The children of `b`, not waiting, whose chain up to and including `b` was written
+    /// after `since`, as bits by child index.
+    std::uint64_t ChildrenWritten(Rigidbody& b, std::uint64_t since);
     /// Places the waiting child colliders that `layerMask` can see.
     void SyncWaiting(std::uint32_t layerMask);
     /// Whether child collider `c` of `b` may wait for a query that sees it or the step.
