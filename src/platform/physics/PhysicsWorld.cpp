@@ -416,6 +416,7 @@ void PhysicsWorld::RebuildRootIndex() {
     byRootStale_ = false;
     byRootHierarchy_ = engine_.hierarchyChanges();
     byRoot_.clear();
+    lastRoot_ = nullptr;
     for (Rigidbody* b : bodies_)
         byRoot_.push_back({&b->transform().root().gameObject(), b, nullptr, byRoot_.size()});
     for (Collider* c : statics_)
@@ -428,13 +429,22 @@ void PhysicsWorld::RebuildRootIndex() {
 void PhysicsWorld::CollectWritten() {
     if (byRootStale_ || byRootHierarchy_ != engine_.hierarchyChanges()) RebuildRootIndex();
     written_.clear();
-    for (const GameObject* root : engine_.writtenRoots()) {
-        auto at = std::lower_bound(byRoot_.begin(), byRoot_.end(), root, [](const RootEntry& e, const GameObject* r) {
-            return std::less<const GameObject*>()(e.root, r);
-        });
-        for (; at != byRoot_.end() && at->root == root; ++at) written_.push_back(&*at);
+    const auto& roots = engine_.writtenRoots();
+    for (const GameObject* root : roots) {
+        // Queries mostly follow a write to the tree the one before them followed.
+        if (root != lastRoot_ || lastRootAt_ >= byRoot_.size() || byRoot_[lastRootAt_].root != root) {
+            lastRootAt_ = static_cast<std::size_t>(
+                std::lower_bound(byRoot_.begin(), byRoot_.end(), root,
+                                 [](const RootEntry& e, const GameObject* r) { return std::less<const GameObject*>()(e.root, r); }) -
+                byRoot_.begin());
+            lastRoot_ = root;
+        }
+        for (auto at = byRoot_.begin() + static_cast<std::ptrdiff_t>(lastRootAt_); at != byRoot_.end() && at->root == root; ++at)
+            written_.push_back(&*at);
     }
-    std::sort(written_.begin(), written_.end(), [](const RootEntry* a, const RootEntry* b) { return a->order < b->order; });
+    // The entries of one tree are in order already.
+    if (roots.size() > 1)
+        std::sort(written_.begin(), written_.end(), [](const RootEntry* a, const RootEntry* b) { return a->order < b->order; });
 }
 
 namespace {
@@ -479,7 +489,10 @@ std::uint64_t PhysicsWorld::ChildrenWritten(Rigidbody& b, std::uint64_t since) {
     std::uint64_t written = 0;
     for (const Rigidbody::ChainLink& l : b.chainLinks_) {
         // Links that only lead to waiting or already written children need no look.
-        if ((l.children & open & ~written) != 0 && l.transform->stamp() > since) written |= l.children;
+        if ((l.children & open & ~written) != 0 && l.transform->stamp() > since) {
+            written |= l.children;
+            if ((open & ~written) == 0) break;
+        }
     }
     return written & open;
 }

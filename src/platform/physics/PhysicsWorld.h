@@ -150,6 +150,8 @@ private:
     };
     std::vector<RootEntry> byRoot_;
     std::vector<const RootEntry*> written_;  // scratch
+    const GameObject* lastRoot_ = nullptr;  // the root looked up last, at byRoot_[lastRootAt_]
+    std::size_t lastRootAt_ = 0;
     bool byRootStale_ = true;
     std::uint64_t byRootHierarchy_ = 0;
     std::vector<Collider*> waiting_;   // moved child colliders not yet placed (see SyncTransforms)
