@@ -448,7 +448,6 @@ void PhysicsWorld::CollectWritten() {
 }
 
 namespace {
-std::uint64_t RootStamp(Component& c) { return c.transform().root().gameObject().transformStamp(); }
 /// Latest own write of `from` or any transform up to and including `to`.
 std::uint64_t ChainStamp(const Transform& from, const Transform& to) {
     std::uint64_t s = 0;
@@ -568,7 +567,7 @@ void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
     for (const RootEntry* e : written_) {
         if (!e->body) continue;
         Rigidbody& b = *e->body;
-        if (!b.inWorld_ || RootStamp(b) <= since) continue;
+        if (!b.inWorld_ || e->root->transformStamp() <= since) continue;
         const Transform& t = b.transform();
         const Pose now{t.position(), t.rotation()};
         if (!(now == b.writtenPose_)) {
@@ -630,7 +629,7 @@ void PhysicsWorld::SyncStatics(std::uint64_t since) {
     for (const RootEntry* e : written_) {
         if (!e->fixed) continue;
         Collider* c = e->fixed;
-        if (c->body_ || !c->ownObjectInWorld_ || RootStamp(*c) <= since) continue;
+        if (c->body_ || !c->ownObjectInWorld_ || e->root->transformStamp() <= since) continue;
         if (ScaleOf(*c) != c->builtScale_) {
             c->shapeDirty_ = true;
             structureDirty_ = true;
