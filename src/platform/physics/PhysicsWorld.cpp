@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -189,6 +190,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
         c->childIndex_ = -1;
     }
     b.colliders_.clear();
+    b.linksStale_ = true;
     for (Collider* c : b.triggers_) {
         if (c->ownObject_ && c->ownObjectInWorld_) world_->removeCollisionObject(c->ownObject_.get());
         c->ownObjectInWorld_ = false;
@@ -297,6 +299,7 @@ void PhysicsWorld::RebuildCompound(Rigidbody& b) {
         c.localPose_ = ShapePoseIn(c, b);
         compound.addChildShape(b.toBody_ * c.localPose_, c.shape_.get());
     }
+    b.linksStale_ = true;
     b.RecomputeMassProperties();
     if (b.inWorld_) {
         // Child indices changed: drop the body's cached pairs and contacts.
@@ -413,6 +416,7 @@ void PhysicsWorld::RebuildRootIndex() {
     byRootStale_ = false;
     byRootHierarchy_ = engine_.hierarchyChanges();
     byRoot_.clear();
+    lastRoot_ = nullptr;
     for (Rigidbody* b : bodies_)
         byRoot_.push_back({&b->transform().root().gameObject(), b, nullptr, byRoot_.size()});
     for (Collider* c : statics_)
@@ -425,17 +429,25 @@ void PhysicsWorld::RebuildRootIndex() {
 void PhysicsWorld::CollectWritten() {
     if (byRootStale_ || byRootHierarchy_ != engine_.hierarchyChanges()) RebuildRootIndex();
     written_.clear();
-    for (const GameObject* root : engine_.writtenRoots()) {
-        auto at = std::lower_bound(byRoot_.begin(), byRoot_.end(), root, [](const RootEntry& e, const GameObject* r) {
-            return std::less<const GameObject*>()(e.root, r);
-        });
-        for (; at != byRoot_.end() && at->root == root; ++at) written_.push_back(&*at);
+    const auto& roots = engine_.writtenRoots();
+    for (const GameObject* root : roots) {
+        // Queries mostly follow a write to the tree the one before them followed.
+        if (root != lastRoot_ || lastRootAt_ >= byRoot_.size() || byRoot_[lastRootAt_].root != root) {
+            lastRootAt_ = static_cast<std::size_t>(
+                std::lower_bound(byRoot_.begin(), byRoot_.end(), root,
+                                 [](const RootEntry& e, const GameObject* r) { return std::less<const GameObject*>()(e.root, r); }) -
+                byRoot_.begin());
+            lastRoot_ = root;
+        }
+        for (auto at = byRoot_.begin() + static_cast<std::ptrdiff_t>(lastRootAt_); at != byRoot_.end() && at->root == root; ++at)
+            written_.push_back(&*at);
     }
-    std::sort(written_.begin(), written_.end(), [](const RootEntry* a, const RootEntry* b) { return a->order < b->order; });
+    // The entries of one tree are in order already.
+    if (roots.size() > 1)
+        std::sort(written_.begin(), written_.end(), [](const RootEntry* a, const RootEntry* b) { return a->order < b->order; });
 }
 
 namespace {
-std::uint64_t RootStamp(Component& c) { return c.transform().root().gameObject().transformStamp(); }
 /// Latest own write of `from` or any transform up to and including `to`.
 std::uint64_t ChainStamp(const Transform& from, const Transform& to) {
     std::uint64_t s = 0;
@@ -446,6 +458,43 @@ std::uint64_t ChainStamp(const Transform& from, const Transform& to) {
     return s;
 }
 } // namespace
+
+void PhysicsWorld::LinkChains(Rigidbody& b) {
+    b.linksStale_ = false;
+    b.linksHierarchy_ = engine_.hierarchyChanges();
+    b.chainLinks_.clear();
+    b.waitingChildren_ = 0;
+    const Transform& top = b.transform();
+    for (std::size_t i = 0; i < b.colliders_.size(); ++i) {
+        const Collider& c = *b.colliders_[i];
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        if (c.waiting_) b.waitingChildren_ |= bit;
+        for (const Transform* t = &c.transform(); t && t != &top; t = t->parent()) {
+            auto at = std::find_if(b.chainLinks_.begin(), b.chainLinks_.end(),
+                                   [t](const Rigidbody::ChainLink& l) { return l.transform == t; });
+            if (at == b.chainLinks_.end()) b.chainLinks_.push_back({t, bit});
+            else at->children |= bit;
+        }
+    }
+}
+
+std::uint64_t PhysicsWorld::ChildrenWritten(Rigidbody& b, std::uint64_t since) {
+    if (b.linksStale_ || b.linksHierarchy_ != engine_.hierarchyChanges()) LinkChains(b);
+    const std::size_t n = b.colliders_.size();
+    const std::uint64_t all = n == kLinkedChildren ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    const std::uint64_t open = all & ~b.waitingChildren_;
+    // Every chain ends at the body, so a write to it leaves none unwritten.
+    if (b.transform().stamp() > since) return open;
+    std::uint64_t written = 0;
+    for (const Rigidbody::ChainLink& l : b.chainLinks_) {
+        // Links that only lead to waiting or already written children need no look.
+        if ((l.children & open & ~written) != 0 && l.transform->stamp() > since) {
+            written |= l.children;
+            if ((open & ~written) == 0) break;
+        }
+    }
+    return written & open;
+}
 
 bool PhysicsWorld::CanWait(const Rigidbody& b, const Collider& c, std::uint32_t layerMask) const {
     // With computed mass properties a moving child moves the centre of mass, which reads
@@ -502,6 +551,7 @@ void PhysicsWorld::SyncWaiting(std::uint32_t layerMask) {
             continue;
         }
         c->waiting_ = false;
+        if (b && c->childIndex_ >= 0 && c->childIndex_ < 64) b->waitingChildren_ &= ~(std::uint64_t{1} << c->childIndex_);
         if (!b || c->childIndex_ < 0 || !b->inWorld_) continue;
         if (inverted != b) {
             bodyInverse = BodyInverse(*b);
@@ -517,7 +567,7 @@ void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
     for (const RootEntry* e : written_) {
         if (!e->body) continue;
         Rigidbody& b = *e->body;
-        if (!b.inWorld_ || RootStamp(b) <= since) continue;
+        if (!b.inWorld_ || e->root->transformStamp() <= since) continue;
         const Transform& t = b.transform();
         const Pose now{t.position(), t.rotation()};
         if (!(now == b.writtenPose_)) {
@@ -543,20 +593,32 @@ void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
         // The body's pose is the same for all its children: inverted once, when one needs it.
         bool haveInverse = false;
         btTransform bodyInverse;
-        for (Collider* c : b.colliders_) {
-            // A collider whose chain up to the body was not written keeps its pose and scale.
-            if (c->waiting_ || ChainStamp(c->transform(), b.transform()) <= since) continue;
-            if (CanWait(b, *c, layerMask)) {
-                c->waiting_ = true;
-                waiting_.push_back(c);
-                waitingLayers_ |= LayerBit(*c);
-                continue;
+        const auto visit = [&](Collider& c, std::size_t index) {
+            if (CanWait(b, c, layerMask)) {
+                c.waiting_ = true;
+                if (index < kLinkedChildren) b.waitingChildren_ |= std::uint64_t{1} << index;
+                waiting_.push_back(&c);
+                waitingLayers_ |= LayerBit(c);
+                return;
             }
             if (!haveInverse) {
                 bodyInverse = BodyInverse(b);
                 haveInverse = true;
             }
-            moved = SyncChild(b, *c, outgrown, bodyInverse) || moved;
+            moved = SyncChild(b, c, outgrown, bodyInverse) || moved;
+        };
+        if (b.colliders_.size() <= kLinkedChildren) {
+            // A collider whose chain up to the body was not written keeps its pose and scale.
+            for (std::uint64_t open = ChildrenWritten(b, since); open != 0; open &= open - 1) {
+                const auto index = static_cast<std::size_t>(std::countr_zero(open));
+                visit(*b.colliders_[index], index);
+            }
+        } else {
+            for (std::size_t i = 0; i < b.colliders_.size(); ++i) {
+                Collider* c = b.colliders_[i];
+                if (c->waiting_ || ChainStamp(c->transform(), b.transform()) <= since) continue;
+                visit(*c, i);
+            }
         }
         if (moved) ChildrenMoved(b, outgrown);
         if (!b.triggers_.empty()) PlaceTriggers(b);
@@ -567,7 +629,7 @@ void PhysicsWorld::SyncStatics(std::uint64_t since) {
     for (const RootEntry* e : written_) {
         if (!e->fixed) continue;
         Collider* c = e->fixed;
-        if (c->body_ || !c->ownObjectInWorld_ || RootStamp(*c) <= since) continue;
+        if (c->body_ || !c->ownObjectInWorld_ || e->root->transformStamp() <= since) continue;
         if (ScaleOf(*c) != c->builtScale_) {
             c->shapeDirty_ = true;
             structureDirty_ = true;

@@ -93,6 +93,13 @@ private:
     static btTransform BodyInverse(Rigidbody& body);
     static Vector3 ScaleOf(const Collider& c);
     void SyncBodies(std::uint64_t since, std::uint32_t layerMask);
+    /// Bodies with up to this many children find their written ones by their chain links.
+    static constexpr std::size_t kLinkedChildren = 64;
+    /// Lists the transforms between the children of `b` and `b` (see Rigidbody::chainLinks_).
+    void LinkChains(Rigidbody& b);
+    /// The children of `b`, not waiting, whose chain up to and including `b` was written
+    /// after `since`, as bits by child index.
+    std::uint64_t ChildrenWritten(Rigidbody& b, std::uint64_t since);
     /// Places the waiting child colliders that `layerMask` can see.
     void SyncWaiting(std::uint32_t layerMask);
     /// Whether child collider `c` of `b` may wait for a query that sees it or the step.
@@ -143,6 +150,8 @@ private:
     };
     std::vector<RootEntry> byRoot_;
     std::vector<const RootEntry*> written_;  // scratch
+    const GameObject* lastRoot_ = nullptr;  // the root looked up last, at byRoot_[lastRootAt_]
+    std::size_t lastRootAt_ = 0;
     bool byRootStale_ = true;
     std::uint64_t byRootHierarchy_ = 0;
     std::vector<Collider*> waiting_;   // moved child colliders not yet placed (see SyncTransforms)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,6 +188,17 @@ private:
     std::vector<Collider*> colliders_;                   // compound children, in order
     std::vector<Collider*> triggers_;                    // triggers riding on this body
     bool boundsLoose_ = false;  // the compound's bounds still enclose its moved children, not tightly
+    // What the sync reads to find the children moved by a write: every transform between a
+    // child and this body (each once), with the children whose chain holds it, so a query
+    // reads a few stamps instead of walking each child's chain through scattered objects.
+    struct ChainLink {
+        const Transform* transform;
+        std::uint64_t children;  // bits by child index
+    };
+    std::vector<ChainLink> chainLinks_;
+    std::uint64_t waitingChildren_ = 0;  // children listed as waiting, bits by child index
+    std::uint64_t linksHierarchy_ = 0;
+    bool linksStale_ = true;
     PhysicsWorld* world_ = nullptr;
     bool inWorld_ = false;
     PhysicsTag tag_;

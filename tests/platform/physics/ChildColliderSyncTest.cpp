@@ -99,5 +99,42 @@ TEST(ChildColliderSync, BodyMovedUnderAnotherTreeFollowsWritesToItsNewRoot) {
     EXPECT_FALSE(Physics::Raycast(s.world, Vector3(0.f, 5.f, 0.f), -kVectorUp, hit, 10.f));
 }
 
+// A child sits below objects between it and the body; a write to any of them, or to the
+// body, moves it for the next ray, also after it was carried over to another object.
+TEST(ChildColliderSync, ChildFollowsWritesToEveryObjectOnItsWayUpToTheBody) {
+    enum class Moved { Hub, Rim, Body, NewHubAfterReparent, OldHubAfterReparent };
+    for (Moved moved : {Moved::Hub, Moved::Rim, Moved::Body, Moved::NewHubAfterReparent, Moved::OldHubAfterReparent}) {
+        SCOPED_TRACE(static_cast<int>(moved));
+        BodyWithHiddenChild c;
+        c.body.SetKinematic(true);
+        GameObject& hub = c.s.engine.CreateGameObject("hub", &c.body.transform());
+        GameObject& other = c.s.engine.CreateGameObject("other hub", &c.body.transform());
+        c.rim.transform().SetParent(&hub.transform());
+        c.s.Steps(1);
+        ASSERT_TRUE(c.RimAt(5.f, kSeesHidden));
+        // A ray between, so the writes below come after a sync of the same tree.
+        EXPECT_FALSE(c.RimAt(0.f, kMissesHidden));
+        float expected = -5.f;
+        switch (moved) {
+        case Moved::Hub: hub.transform().SetLocalPosition(Vector3(-10.f, 0.f, 0.f)); break;
+        case Moved::Rim: c.rim.transform().SetLocalPosition(Vector3(-5.f, 0.f, 0.f)); break;
+        case Moved::Body: c.body.transform().SetPosition(Vector3(-10.f, 2.f, 0.f)); break;
+        case Moved::NewHubAfterReparent:
+            c.rim.transform().SetParent(&other.transform(), false);
+            EXPECT_TRUE(c.RimAt(5.f, kSeesHidden));
+            other.transform().SetLocalPosition(Vector3(-10.f, 0.f, 0.f));
+            break;
+        case Moved::OldHubAfterReparent:
+            c.rim.transform().SetParent(&other.transform(), false);
+            EXPECT_TRUE(c.RimAt(5.f, kSeesHidden));
+            hub.transform().SetLocalPosition(Vector3(-10.f, 0.f, 0.f));
+            expected = 5.f;
+            break;
+        }
+        EXPECT_TRUE(c.RimAt(expected, kSeesHidden));
+        EXPECT_EQ(c.RimAt(-expected, kSeesHidden), false);
+    }
+}
+
 } // namespace
 } // namespace tv
