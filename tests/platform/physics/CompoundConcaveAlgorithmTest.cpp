@@ -1,6 +1,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,18 @@ enum class Shape { Car, Leg };
 constexpr int kCells = 40;
 float Height(float x, float z) { return 0.3f * std::sin(0.5f * x) * std::cos(0.4f * z); }
 
-void AddGround(PhysicsScene& s, Ground kind) {
+std::vector<Vector3> MeshVertices(float raise) {
+    const float half = 0.5f * static_cast<float>(kCells);
+    std::vector<Vector3> vertices;
+    for (int z = 0; z <= kCells; ++z)
+        for (int x = 0; x <= kCells; ++x) {
+            const float px = static_cast<float>(x) - half, pz = static_cast<float>(z) - half;
+            vertices.push_back({px, Height(px, pz) + raise, pz});
+        }
+    return vertices;
+}
+
+GameObject& AddGround(PhysicsScene& s, Ground kind) {
     GameObject& go = s.engine.CreateGameObject("Ground");
     const float half = 0.5f * static_cast<float>(kCells);
     if (kind == Ground::Heightfield) {
@@ -37,21 +49,16 @@ void AddGround(PhysicsScene& s, Ground kind) {
         go.transform().SetPosition(Vector3(-half, 0.f, -half));
         go.AddComponent<HeightfieldCollider>().SetHeights(kCells + 1, kCells + 1, std::move(heights),
                                                           Vector2(static_cast<float>(kCells)));
-        return;
+        return go;
     }
-    std::vector<Vector3> vertices;
     std::vector<int> indices;
-    for (int z = 0; z <= kCells; ++z)
-        for (int x = 0; x <= kCells; ++x) {
-            const float px = static_cast<float>(x) - half, pz = static_cast<float>(z) - half;
-            vertices.push_back({px, Height(px, pz), pz});
-        }
     for (int z = 0; z < kCells; ++z)
         for (int x = 0; x < kCells; ++x) {
             const int a = z * (kCells + 1) + x, b = a + 1, c = a + kCells + 1, d = c + 1;
             indices.insert(indices.end(), {a, c, d, a, d, b});
         }
-    go.AddComponent<MeshCollider>().SetMesh(std::move(vertices), std::move(indices));
+    go.AddComponent<MeshCollider>().SetMesh(MeshVertices(0.f), std::move(indices));
+    return go;
 }
 
 // A car's collider layout: a hull box, four rim spheres at the wheels and four capsules at
@@ -135,11 +142,13 @@ struct Outcome {
 
 constexpr int kSteps = 150;
 
-Outcome Simulate(const Case& c, bool ours) {
+// `beforeStep` may change the ground between steps.
+Outcome Simulate(const Case& c, bool ours, const std::function<void(GameObject& ground, int step)>& beforeStep = {}) {
     PhysicsScene s;
     if (!ours) UseBulletsCompoundAlgorithm(s.world);
+    GameObject* ground = nullptr;
     if (c.groundFirst) {
-        AddGround(s, c.ground);
+        ground = &AddGround(s, c.ground);
         s.world.SyncTransforms();
     }
     const Quaternion rotation = math::Euler(c.tilt);
@@ -148,11 +157,12 @@ Outcome Simulate(const Case& c, bool ours) {
     body.SetVelocity(c.velocity);
     if (!c.groundFirst) {
         s.world.SyncTransforms();
-        AddGround(s, c.ground);
+        ground = &AddGround(s, c.ground);
     }
     Outcome run;
     btDispatcher& dispatcher = *s.world.bulletWorld().getDispatcher();
     for (int step = 0; step < kSteps; ++step) {
+        if (beforeStep) beforeStep(*ground, step);
         if (step == c.liftAt) body.SetVelocity(Vector3(0.f, c.liftSpeed, 0.f));
         if (c.pumpRims)
             for (int w = 0; w < 4; ++w)
@@ -220,6 +230,43 @@ TEST(CompoundConcaveAlgorithm, SameContactsAndPosesAsBulletsAlgorithm) {
         EXPECT_FALSE(plain.usedOurs);
         EXPECT_TRUE(ours.usedOurs);
         EXPECT_EQ(ours.compoundFirst, !c.groundFirst);
+        std::size_t same = 0;
+        while (same < ours.trace.size() && same < plain.trace.size() && ours.trace[same] == plain.trace[same]) ++same;
+        EXPECT_EQ(same, plain.trace.size()) << "the runs part at value " << same;
+        EXPECT_EQ(ours.trace.size(), plain.trace.size());
+    }
+}
+
+// The triangles kept around the body stand for the mesh only while it is the same mesh in the
+// same place: a ground raised under a resting car, by moving it or by giving it a new mesh,
+// reaches the children that had nothing in reach, exactly when it does with Bullet's algorithm.
+TEST(CompoundConcaveAlgorithm, GroundMovedOrReplacedGivesBulletsContacts) {
+    const Case resting{"car level on a mesh", Ground::Mesh, true, Shape::Car, Vector3(0.f), Vector3(0.f), false, -1, 0.f};
+    struct Change {
+        const char* name;
+        std::function<void(GameObject& ground, int step)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"ground moved up", [](GameObject& g, int step) {
+             if (step == 60) g.transform().SetPosition(Vector3(0.f, 0.6f, 0.f));
+         }},
+        {"ground given a higher mesh", [](GameObject& g, int step) {
+             if (step != 60) return;
+             std::vector<int> indices;
+             for (int z = 0; z < kCells; ++z)
+                 for (int x = 0; x < kCells; ++x) {
+                     const int a = z * (kCells + 1) + x, b = a + 1, cc = a + kCells + 1, d = cc + 1;
+                     indices.insert(indices.end(), {a, cc, d, a, d, b});
+                 }
+             g.GetComponent<MeshCollider>()->SetMesh(MeshVertices(0.6f), std::move(indices));
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const Outcome plain = Simulate(resting, false, change.apply);
+        const Outcome ours = Simulate(resting, true, change.apply);
+        EXPECT_TRUE(ours.usedOurs);
+        EXPECT_GT(ours.points, 0);
         std::size_t same = 0;
         while (same < ours.trace.size() && same < plain.trace.size() && ours.trace[same] == plain.trace[same]) ++same;
         EXPECT_EQ(same, plain.trace.size()) << "the runs part at value " << same;
@@ -304,16 +351,39 @@ struct BareWorld {
         body = std::make_unique<btRigidBody>(info);
         world.addRigidBody(body.get());
     }
+    // Gives the ground object, in place, a copy of its mesh `raise` metres higher: the pair
+    // and its algorithm stay.
+    void RaiseGroundInPlace(float raise) {
+        raisedVertices = vertices;
+        for (std::size_t i = 1; i < raisedVertices.size(); i += 3) raisedVertices[i] += raise;
+        raisedArrays = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(indices.size() / 3), indices.data(), 3 * static_cast<int>(sizeof(int)),
+            static_cast<int>(raisedVertices.size() / 3), raisedVertices.data(), 3 * static_cast<int>(sizeof(btScalar)));
+        raisedMesh = std::make_unique<btBvhTriangleMeshShape>(raisedArrays.get(), true);
+        raisedScaled = std::make_unique<btScaledBvhTriangleMeshShape>(raisedMesh.get(), scaled->getLocalScaling());
+        ground.setCollisionShape(raisedScaled.get());
+    }
+    std::vector<btScalar> raisedVertices;
+    std::unique_ptr<btTriangleIndexVertexArray> raisedArrays;
+    std::unique_ptr<btBvhTriangleMeshShape> raisedMesh;
+    std::unique_ptr<btScaledBvhTriangleMeshShape> raisedScaled;
+
     ~BareWorld() {
         world.removeRigidBody(body.get());
         world.removeCollisionObject(&ground);
     }
 };
 
-TEST(CompoundConcaveAlgorithm, ScaledMeshGivesBulletsResults) {
+// With `raiseAt` >= 0 the ground gets a higher mesh at that step, the kind of change the
+// triangles kept around the body must not outlive.
+void ExpectBulletsResultsOnScaledMesh(int raiseAt) {
     BareWorld plain(false), ours(true);
     int touching = 0;
     for (int step = 0; step < kSteps; ++step) {
+        if (step == raiseAt) {
+            plain.RaiseGroundInPlace(0.4f);
+            ours.RaiseGroundInPlace(0.4f);
+        }
         plain.world.stepSimulation(0.02f, 0, 0.02f);
         ours.world.stepSimulation(0.02f, 0, 0.02f);
         const btTransform& a = plain.body->getWorldTransform();
@@ -333,6 +403,10 @@ TEST(CompoundConcaveAlgorithm, ScaledMeshGivesBulletsResults) {
     ASSERT_EQ(pairs.size(), 1);
     EXPECT_NE(dynamic_cast<CompoundConcaveAlgorithm*>(pairs[0].m_algorithm), nullptr);
 }
+
+TEST(CompoundConcaveAlgorithm, ScaledMeshGivesBulletsResults) { ExpectBulletsResultsOnScaledMesh(-1); }
+
+TEST(CompoundConcaveAlgorithm, MeshReplacedUnderTheBodyGivesBulletsResults) { ExpectBulletsResultsOnScaledMesh(100); }
 
 } // namespace
 } // namespace tv
