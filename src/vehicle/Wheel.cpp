@@ -571,14 +571,9 @@ void Wheel::Update() {
     const float a = (math::Sign(sus.steerAngle) == sus.flippedSideFactor) ? sus.ackermannFactor : -sus.ackermannFactor;
     const Vector3 angles(sus.camberAngle + sus.flippedSideFactor * sus.steerAngle * sus.casterAngle,
                          (1.f + a) * sus.steerDegrees - sus.flippedSideFactor * sus.toeAngle, 0.f);
-    // Rear wheels, and front wheels between steering moves, ask for the angles they already
-    // have: the write would store the very rotation the transform holds.
-    if (!steerWritten_ || !SameBits(angles, steerAngles_) || !SameBits(tr->localRotation(), steerRotation_)) {
-        tr->SetLocalRotation(math::Euler(angles.x, angles.y, 0.f));
-        steerAngles_ = angles;
-        steerRotation_ = tr->localRotation();
-        steerWritten_ = true;
-    }
+    // Rear wheels, and front wheels between steering moves, ask for the rotation they already
+    // have; the transform leaves such a write alone.
+    tr->SetLocalRotation(math::Euler(angles.x, angles.y, 0.f));
 
     const float frameTime = static_cast<float>(time().deltaTime);
     if (GameObject* r = rim.get()) {

@@ -225,11 +225,6 @@ private:
     std::vector<RaycastHit> hits_;
     PhysicsWorld* world_ = nullptr;  // the engine's physics world, looked up once
     int skidDraw_ = -1;
-    // The steering and camber angles last written to this transform and the local rotation
-    // the write left.
-    Vector3 steerAngles_{0.f};
-    Quaternion steerRotation_{1.f, 0.f, 0.f, 0.f};
-    bool steerWritten_ = false;
     bool reportedSize_ = false;
 };
 
