@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -128,6 +129,8 @@ constexpr double kDt = 0.02;
 // second of driving, and not after).
 constexpr int kWarmupSteps = 500;
 constexpr int kSteps = 400;         // 8 s timed
+// Timed steps of a run; `--profile` raises it for a sampling profiler.
+int gSteps = kSteps;
 // Every car of both fleets laps its own circle, so they keep moving over fresh triangles
 // and never meet: 6 × 6 circles 30 m apart, 12 m radius, at about 8 m/s.
 constexpr float kCircleRadius = 12.f;
@@ -176,12 +179,12 @@ float OffCircle(const tv::Vector3& centre, const tv::Vector3& position) {
 // The timed stretches, kept out of line so a profiler can collect them alone.
 template <class Step>
 __attribute__((noinline)) void TimedOurSteps(Step& step) {
-    for (int i = 0; i < kSteps; ++i) step();
+    for (int i = 0; i < gSteps; ++i) step();
 }
 
 template <class Step>
 __attribute__((noinline)) void TimedBulletSteps(Step& step) {
-    for (int i = 0; i < kSteps; ++i) step();
+    for (int i = 0; i < gSteps; ++i) step();
 }
 
 struct RunResult {
@@ -268,9 +271,9 @@ RunResult RunOurs(int cars) {
     gTrace = false;
 
     RunResult r;
-    r.usPerStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / kSteps;
-    r.newPerStep = static_cast<double>(gNewCount.load() - new0) / kSteps;
-    r.bulletPerStep = static_cast<double>(gBulletAllocCount.load() - bt0) / kSteps;
+    r.usPerStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / gSteps;
+    r.newPerStep = static_cast<double>(gNewCount.load() - new0) / gSteps;
+    r.bulletPerStep = static_cast<double>(gBulletAllocCount.load() - bt0) / gSteps;
     r.worstStray = worstStray;
     double speed = 0.0;
     for (auto& vp : fleet) speed += vp->velMag;
@@ -366,9 +369,9 @@ RunResult RunBullet(int cars) {
     const auto t1 = std::chrono::steady_clock::now();
 
     RunResult r;
-    r.usPerStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / kSteps;
-    r.newPerStep = static_cast<double>(gNewCount.load() - new0) / kSteps;
-    r.bulletPerStep = static_cast<double>(gBulletAllocCount.load() - bt0) / kSteps;
+    r.usPerStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / gSteps;
+    r.newPerStep = static_cast<double>(gNewCount.load() - new0) / gSteps;
+    r.bulletPerStep = static_cast<double>(gBulletAllocCount.load() - bt0) / gSteps;
     r.worstStray = worstStray;
     double speed = 0.0;
     for (auto& b : bodies) speed += b->getLinearVelocity().length();
@@ -387,7 +390,12 @@ RunResult Best(const RunResult& a, const RunResult& b) { return a.usPerStep <= b
 int main(int argc, char** argv) {
     // Car counts to run, default 1 8 32; e.g. `VehicleBench 32` to profile one size.
     std::vector<int> counts;
+    bool profile = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--profile") == 0) {
+            profile = true;
+            continue;
+        }
         char* end = nullptr;
         const long n = std::strtol(argv[i], &end, 10);
         if (end == argv[i] || *end != '\0' || n < 1 || n > 36) {
@@ -400,6 +408,14 @@ int main(int argc, char** argv) {
 
     btAlignedAllocSetCustom(BulletAlloc, BulletFree);
     tv::Log::setEchoToStderr(true);
+
+    if (profile) {
+        // Our cars alone, one long run (about 600 s of driving), so a sampling profiler
+        // (`perf record`) sees mostly the timed steps.
+        gSteps = 30000;
+        for (int n : counts) std::printf("%d cars: ours %.1f us/step\n", n, RunOurs(n).usPerStep);
+        return 0;
+    }
 
     std::printf("%5s %13s %15s %10s %13s %15s %15s %14s %14s\n", "cars", "ours us/step", "bullet us/step",
                 "ratio/car", "ours new/st", "ours btalloc/st", "bullet alloc/st", "speed ours/bt", "stray ours/bt");
