@@ -67,7 +67,7 @@ bool Physics::Inside(const Collider& c, const Vector3& worldPoint) {
 }
 
 bool Physics::Prepare(PhysicsWorld& world, const char* what, const Vector3& origin, const Vector3& direction,
-                      float& maxDistance, Vector3& unit, std::uint32_t layerMask) {
+                      float& maxDistance, Vector3& unit, std::uint32_t layerMask, const Rigidbody* skipBody) {
     const float len = glm::length(direction);
     if (!IsFinite(origin) || !IsFinite(direction) || !(len > 1e-8f) || std::isnan(maxDistance)) {
         Log::error(std::string("Physics.") + what + ": origin " + Num(origin) + ", direction " + Num(direction) +
@@ -76,7 +76,7 @@ bool Physics::Prepare(PhysicsWorld& world, const char* what, const Vector3& orig
     }
     unit = direction / len;
     maxDistance = std::clamp(maxDistance, 0.f, kMaxDistance);
-    world.SyncTransforms(layerMask);
+    world.SyncTransforms(layerMask, skipBody);
     return true;
 }
 
@@ -155,7 +155,7 @@ int Physics::RaycastAll(PhysicsWorld& world, const Vector3& origin, const Vector
                         const Rigidbody* skipBody) {
     hits.clear();
     Vector3 unit;
-    if (!Prepare(world, "RaycastAll", origin, direction, maxDistance, unit, layerMask)) return 0;
+    if (!Prepare(world, "RaycastAll", origin, direction, maxDistance, unit, layerMask, skipBody)) return 0;
     RayQuery q;
     q.mask = layerMask;
     q.origin = origin;

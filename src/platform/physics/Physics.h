@@ -72,7 +72,8 @@ private:
     /// Whether `worldPoint` lies inside the solid shape of `c` (as placed in the world).
     static bool Inside(const Collider& c, const Vector3& worldPoint);
     static bool Prepare(PhysicsWorld& world, const char* what, const Vector3& origin, const Vector3& direction,
-                        float& maxDistance, Vector3& unit, std::uint32_t layerMask);
+                        float& maxDistance, Vector3& unit, std::uint32_t layerMask,
+                        const Rigidbody* skipBody = nullptr);
 };
 
 } // namespace tv

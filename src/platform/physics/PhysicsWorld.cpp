@@ -387,7 +387,7 @@ void PhysicsWorld::WriteBodyPose(Rigidbody& b, const Pose& pose) {
 
 // ---------------------------------------------------------------- sync
 
-void PhysicsWorld::SyncTransforms(std::uint32_t layerMask) {
+void PhysicsWorld::SyncTransforms(std::uint32_t layerMask, const Rigidbody* skipBody) {
     if (structureDirty_) Rebuild();
     if (engine_.layerChanges() != seenLayerChanges_) {
         // A waiting collider may have moved to a layer the mask sees.
@@ -400,6 +400,9 @@ void PhysicsWorld::SyncTransforms(std::uint32_t layerMask) {
     // Only trees written since the last sync can have moved: every write stamps its root.
     const std::uint64_t since = seenWrites_ == ~std::uint64_t{0} ? 0 : seenWrites_;
     CollectWritten();
+    if (skipBody && !written_.empty() &&
+        std::all_of(written_.begin(), written_.end(), [skipBody](const RootEntry* e) { return e->body == skipBody; }))
+        return;
     SyncBodies(since, layerMask);
     SyncStatics(since);
     if (structureDirty_) Rebuild();

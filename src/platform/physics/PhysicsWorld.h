@@ -50,7 +50,11 @@ public:
     /// step or for a query that sees it, so it waits until then. A car's wheel colliders
     /// move several times between steps and no wheel cast sees them; this way each of them
     /// is placed once per step. Bodies themselves are always brought up to date.
-    void SyncTransforms(std::uint32_t layerMask = 0xFFFFFFFFu);
+    ///
+    /// A query that ignores one body (`skipBody`, a wheel cast ignores its own car) leaves
+    /// the writes alone while that body's tree is the only one written: the next sync that
+    /// can see it places it. A car's four wheel casts then bring each car up to date once.
+    void SyncTransforms(std::uint32_t layerMask = 0xFFFFFFFFu, const Rigidbody* skipBody = nullptr);
 
     Engine& engine() const { return engine_; }
     btDiscreteDynamicsWorld& bulletWorld() { return *world_; }
