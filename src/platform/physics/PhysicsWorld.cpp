@@ -512,15 +512,28 @@ bool PhysicsWorld::SyncChild(Rigidbody& b, Collider& c, bool& outgrown, const bt
         return false;
     }
     if (&c.gameObject() == &b.gameObject()) return false;
-    const btTransform local = bodyInverse * ShapeWorldPose(c);
+    const bool assigned = !b.comAuto_ && !b.inertiaAuto_;
     // A sphere looks the same turned any way (a wheel's rim sphere spins with the wheel):
-    // only where its centre went matters.
+    // only where its centre went matters. On its object's origin, the centre is the
+    // object's position, and with assigned mass properties nothing reads its turn, so the
+    // kept pose keeps its old one.
+    if (c.shape_->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        if (assigned && c.childIndex_ >= 0 && c.ShapeOrigin(c.builtScale_) == Vector3(0.f)) {
+            const btVector3 centre = bodyInverse(ToBt(c.transform().position()));
+            if (centre == c.localPose_.getOrigin()) return false;
+            c.localPose_.setOrigin(centre);
+            b.compound_->updateChildTransform(c.childIndex_, b.toBody_ * c.localPose_, false);
+            outgrown = outgrown || !BoundsHoldChild(b, c.childIndex_);
+            return true;
+        }
+    }
+    const btTransform local = bodyInverse * ShapeWorldPose(c);
     if (c.shape_->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? local.getOrigin() == c.localPose_.getOrigin()
                                                            : local == c.localPose_)
         return false;
     c.localPose_ = local;
     // With mass properties assigned, a moving child only moves its own shape.
-    if (!b.comAuto_ && !b.inertiaAuto_ && c.childIndex_ >= 0) {
+    if (assigned && c.childIndex_ >= 0) {
         b.compound_->updateChildTransform(c.childIndex_, b.toBody_ * local, false);
         outgrown = outgrown || !BoundsHoldChild(b, c.childIndex_);
     }

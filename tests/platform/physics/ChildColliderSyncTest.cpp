@@ -102,8 +102,9 @@ TEST(ChildColliderSync, BodyMovedUnderAnotherTreeFollowsWritesToItsNewRoot) {
 // A child sits below objects between it and the body; a write to any of them, or to the
 // body, moves it for the next ray, also after it was carried over to another object.
 TEST(ChildColliderSync, ChildFollowsWritesToEveryObjectOnItsWayUpToTheBody) {
-    enum class Moved { Hub, Rim, Body, NewHubAfterReparent, OldHubAfterReparent };
-    for (Moved moved : {Moved::Hub, Moved::Rim, Moved::Body, Moved::NewHubAfterReparent, Moved::OldHubAfterReparent}) {
+    enum class Moved { Hub, HubTurned, Rim, Body, NewHubAfterReparent, OldHubAfterReparent };
+    for (Moved moved : {Moved::Hub, Moved::HubTurned, Moved::Rim, Moved::Body, Moved::NewHubAfterReparent,
+                        Moved::OldHubAfterReparent}) {
         SCOPED_TRACE(static_cast<int>(moved));
         BodyWithHiddenChild c;
         c.body.SetKinematic(true);
@@ -117,6 +118,7 @@ TEST(ChildColliderSync, ChildFollowsWritesToEveryObjectOnItsWayUpToTheBody) {
         float expected = -5.f;
         switch (moved) {
         case Moved::Hub: hub.transform().SetLocalPosition(Vector3(-10.f, 0.f, 0.f)); break;
+        case Moved::HubTurned: hub.transform().SetLocalEulerAngles(Vector3(0.f, 180.f, 0.f)); break;
         case Moved::Rim: c.rim.transform().SetLocalPosition(Vector3(-5.f, 0.f, 0.f)); break;
         case Moved::Body: c.body.transform().SetPosition(Vector3(-10.f, 2.f, 0.f)); break;
         case Moved::NewHubAfterReparent:
