@@ -129,7 +129,7 @@ void PhysicsWorld::UpdateAabb(btCollisionObject& object) { world_->updateSingleA
 void PhysicsWorld::UpdateAabb(Rigidbody& body) {
     if (body.boundsLoose_) {
         body.boundsLoose_ = false;
-        body.compound_->recalculateLocalAabb();
+        body.compound_->RefitMoved();
     }
     world_->updateSingleAabb(body.body_.get());
 }
@@ -522,7 +522,7 @@ bool PhysicsWorld::SyncChild(Rigidbody& b, Collider& c, bool& outgrown, const bt
             const btVector3 centre = bodyInverse(ToBt(c.transform().position()));
             if (centre == c.localPose_.getOrigin()) return false;
             c.localPose_.setOrigin(centre);
-            b.compound_->updateChildTransform(c.childIndex_, b.toBody_ * c.localPose_, false);
+            b.compound_->MoveChild(c.childIndex_, b.toBody_ * c.localPose_);
             outgrown = outgrown || !BoundsHoldChild(b, c.childIndex_);
             return true;
         }
@@ -534,7 +534,7 @@ bool PhysicsWorld::SyncChild(Rigidbody& b, Collider& c, bool& outgrown, const bt
     c.localPose_ = local;
     // With mass properties assigned, a moving child only moves its own shape.
     if (assigned && c.childIndex_ >= 0) {
-        b.compound_->updateChildTransform(c.childIndex_, b.toBody_ * local, false);
+        b.compound_->MoveChild(c.childIndex_, b.toBody_ * local);
         outgrown = outgrown || !BoundsHoldChild(b, c.childIndex_);
     }
     return true;
@@ -688,7 +688,7 @@ void PhysicsWorld::TightenBounds() {
         // children's box and the bounds of a body that is not awake are ours to renew.
         if (b->body_->isActive()) {
             b->boundsLoose_ = false;
-            b->compound_->recalculateLocalAabb();
+            b->compound_->RefitMoved();
         } else {
             UpdateAabb(*b);
         }

@@ -25,7 +25,7 @@ Rigidbody::Rigidbody() {
     // No bounding-volume tree over the children: a body has a handful of them, and a tree
     // costs a re-insertion every time a child moves (a car's wheel colliders, every step)
     // for no gain in the narrow phase, which meets the ground's whole bounds with all of them.
-    compound_ = std::make_unique<btCompoundShape>(false, 1);
+    compound_ = std::make_unique<physics::BodyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(), ToBt(inertia_ * mass_));
     info.m_linearDamping = 0.f;
     info.m_angularDamping = 0.f;

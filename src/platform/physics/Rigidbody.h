@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "platform/physics/BodyShape.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsTag.h"
 
@@ -181,7 +182,7 @@ private:
     bool kinematic_ = false;
     bool frozen_ = false;
 
-    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<physics::BodyShape> compound_;
     std::unique_ptr<btRigidBody> body_;
     btTransform comFrame_ = btTransform::getIdentity();  // object frame -> Bullet body frame
     btTransform toBody_ = btTransform::getIdentity();    // comFrame_.inverse(), kept with it
