@@ -1,6 +1,8 @@
 #include "vehicle/Wheel.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -572,8 +574,17 @@ void Wheel::Update() {
     const Vector3 angles(sus.camberAngle + sus.flippedSideFactor * sus.steerAngle * sus.casterAngle,
                          (1.f + a) * sus.steerDegrees - sus.flippedSideFactor * sus.toeAngle, 0.f);
     // Rear wheels, and front wheels between steering moves, ask for the rotation they already
-    // have; the transform leaves such a write alone.
-    tr->SetLocalRotation(math::Euler(angles.x, angles.y, 0.f));
+    // have; the transform leaves such a write alone. The same angles, bit for bit, make the
+    // same rotation, so it is only worked out again when one of them moved.
+    const auto ax = std::bit_cast<std::uint32_t>(angles.x);
+    const auto ay = std::bit_cast<std::uint32_t>(angles.y);
+    if (!steer_.known || ax != steer_.xBits || ay != steer_.yBits) {
+        steer_.rotation = math::Euler(angles.x, angles.y, 0.f);
+        steer_.xBits = ax;
+        steer_.yBits = ay;
+        steer_.known = true;
+    }
+    tr->SetLocalRotation(steer_.rotation);
 
     const float frameTime = static_cast<float>(time().deltaTime);
     if (GameObject* r = rim.get()) {

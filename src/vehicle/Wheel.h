@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,13 +53,8 @@ public:
     Ref<GameObject> tire;
     /// World velocity of the car body at forceApplicationPoint, m/s (last step's point).
     Vector3 localVel{0.f};
-    /// Skid-mark renderer on the scene object "Skid", when the scene has one.
-    SceneLink skidmarksController;
     /// Create a sphere collider for the rim.
     bool generateHardCollider = true;
-    /// The rim collider and its object.
-    Ref<SphereCollider> sphereCol;
-    Ref<GameObject> sphereColTr;
     /// 0..1: share of the ground-driven spin (vs. the driven spin) fed back to the drivetrain.
     float feedbackRpmBias = 0.f;
     /// Shapes how torque pulls the spin towards the target (input and output 0..1+).
@@ -159,19 +155,50 @@ public:
     /// Where forces act: the contact point or the wheel centre (world).
     Vector3 forceApplicationPoint{0.f};
     bool applyForceAtGroundContact = false;
+    /// The rim collider's object (placed every step; the collider itself is below).
+    Ref<GameObject> sphereColTr;
+    /// Contact point and normal for skid marks and mud effects.
+    Vector3 skidPos{0.f};
+    Vector3 skidNormal{0.f, 1.f, 0.f};
+    /// On mud (surface row 1 with friction below 1).
+    bool isMud = false;
+    /// The wheel is on the car.
+    bool connected = true;
+    /// Rim bend in degrees of wobble, 0..10.
+    float damage = 0.f;
+
+private:
+    // Per-step state of the wheel's own, kept here next to the public per-step fields above:
+    // what a step reads and writes then sits on few cache lines, the settings and parts
+    // touched only now and then come after it.
+    /// The steering rotation last written in Update and the angles it was made from.
+    struct SteerRotation {
+        std::uint32_t xBits = 0;
+        std::uint32_t yBits = 0;
+        Quaternion rotation{1.f, 0.f, 0.f, 0.f};
+        bool known = false;
+    };
+
+    SteerRotation steer_;
+    std::vector<RaycastHit> hits_;
+    PhysicsWorld* world_ = nullptr;  // the engine's physics world, looked up once
+    int skidDraw_ = -1;
+    bool reportedSize_ = false;
+
+public:
+    /// Skid-mark renderer on the scene object "Skid", when the scene has one.
+    SceneLink skidmarksController;
+    /// The rim collider (its object is above, with the per-step fields).
+    Ref<SphereCollider> sphereCol;
     /// Landing, air-leak and pop sounds; clips are assigned in code.
     Ref<AudioSource> impactSnd;
     std::vector<std::shared_ptr<AudioClip>> tireHitClips;
     std::shared_ptr<AudioClip> rimHitClip, tireAirClip, tirePopClip;
     /// Impact force that knocks the wheel off, N.
     float detachForce = math::kInfinity;
-    /// Rim bend in degrees of wobble, 0..10.
-    float damage = 0.f;
     /// Mass the wheel adds to the car body, kg.
     float mass = 0.05f;
     bool canDetach = false;
-    /// The wheel is on the car.
-    bool connected = true;
     /// Collision meshes for a loose wheel (the rim's / tire's visual mesh when null).
     std::shared_ptr<Mesh> tireMeshLoose, rimMeshLoose;
     /// Prepared stand-alone wheel objects (inactive until detached).
@@ -184,11 +211,6 @@ public:
     /// Collider material of a loose wheel with a tire / a bare rim.
     PhysicsMaterial detachedTireMaterial;
     PhysicsMaterial detachedRimMaterial;
-    /// Contact point and normal for skid marks and mud effects.
-    Vector3 skidPos{0.f};
-    Vector3 skidNormal{0.f, 1.f, 0.f};
-    /// On mud (surface row 1 with friction below 1).
-    bool isMud = false;
 
     void Deflate();
     void FixTire();
@@ -221,11 +243,6 @@ private:
     void ApplyFriction(const Step& step);
     void SetSkidDraw(bool draw);
     void BuildLooseWheel();
-
-    std::vector<RaycastHit> hits_;
-    PhysicsWorld* world_ = nullptr;  // the engine's physics world, looked up once
-    int skidDraw_ = -1;
-    bool reportedSize_ = false;
 };
 
 } // namespace tv

@@ -145,6 +145,31 @@ TEST(Steering, EachFrameLeavesTheWheelAtItsSteeringRotationAfterAnOutsideTurn) {
     }
 }
 
+// The wheel keeps the rotation of angles it has already turned into one; after a long hold
+// a steering move must still reach the wheel in the very frame the angles change.
+TEST(Steering, AFrontWheelFollowsASteeringMoveAfterAHold) {
+    CarRig rig;
+    rig.Run(5.5);
+    rig.Drive(0.3f, 0.f, 0.f);
+    rig.Run(0.5);
+    Transform& wheel = rig.wheels[0]->transform();
+    Transform& probe = rig.engine.CreateGameObject("Probe").transform();
+    for (int frame = 0; frame < 8; ++frame) {
+        if (frame == 3) rig.Drive(0.3f, 0.f, 0.7f);
+        rig.engine.RunFrame(0.02);
+        const Suspension& s = *rig.sus[0];
+        const float a = math::Sign(s.steerAngle) == s.flippedSideFactor ? s.ackermannFactor : -s.ackermannFactor;
+        probe.SetLocalEulerAngles(Vector3(s.camberAngle + s.flippedSideFactor * s.steerAngle * s.casterAngle,
+                                          (1.f + a) * s.steerDegrees - s.flippedSideFactor * s.toeAngle, 0.f));
+        const Quaternion want = probe.localRotation();
+        const Quaternion got = wheel.localRotation();
+        EXPECT_TRUE(got.w == want.w && got.x == want.x && got.y == want.y && got.z == want.z) << "frame " << frame;
+        if (frame >= 4) {
+            EXPECT_NE(s.steerAngle, 0.f) << "frame " << frame;
+        }
+    }
+}
+
 TEST(Steering, WeakensWithSpeedAndSteersAtAQuarterRateInTheAir) {
     CarRig rig;
     rig.Run(5.5);
