@@ -119,7 +119,7 @@ CityBlockPlanner::Content CityBlockPlanner::Plan(const CityMap& map, const CityP
     const CityMap::BlockStyle& style = map.blocks;
     CityRandom rng(style.seed, static_cast<std::uint64_t>(block.column), static_cast<std::uint64_t>(block.row));
 
-    float inset[4];
+    float inset[4] = {0.f, 0.f, 0.f, 0.f};
     for (int s = 0; s < 4; ++s) {
         switch (block.edges[static_cast<std::size_t>(s)]) {
         case CityPlan::Edge::Street: inset[s] = map.sidewalkWidth; break;
