@@ -175,8 +175,13 @@ void CompoundConcaveAlgorithm::processCollision(const btCollisionObjectWrapper* 
         near = finder.found;
     }
     const ChildMask skip = wanted & ~near;
-    for (int i = 0; i < n; ++i)
-        if (overlapping & Bit(i)) ProcessChild(i, (skip & Bit(i)) != 0, compoundWrap, otherWrap, info, result);
+    for (int i = 0; i < n; ++i) {
+        if (!(overlapping & Bit(i))) continue;
+        // A skipped child that has its algorithm has nothing to do (the pair callback, when
+        // there is one, is still asked first).
+        if ((skip & Bit(i)) && m_childCollisionAlgorithms[i] && !gCompoundChildShapePairCallback) continue;
+        ProcessChild(i, (skip & Bit(i)) != 0, compoundWrap, otherWrap, info, result);
+    }
 
     // Children out of the concave shape's bounds give up their algorithms, as in Bullet.
     for (int i = 0; i < n; ++i) {
