@@ -11,6 +11,8 @@
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "platform/physics/MeshRayGrid.h"
+
 #include <bit>
 #include <cstdint>
 #include <new>
@@ -132,7 +134,11 @@ void CompoundConcaveAlgorithm::processCollision(const btCollisionObjectWrapper* 
     btVector3 lo[kMaxChildren], hi[kMaxChildren];
     btVector3 queryLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
     btVector3 queryHi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
-    ChildMask overlapping = 0, wanted = 0;
+    // A mesh collider's grid tells most children clear of the ground without a tree walk.
+    const auto* grid = other.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE
+                           ? static_cast<const physics::MeshRayGrid*>(other.getUserPointer())
+                           : nullptr;
+    ChildMask overlapping = 0, wanted = 0, clear = 0;
     for (int i = 0; i < n; ++i) {
         const btCollisionShape& child = *compound.getChildShape(i);
         const btTransform& childTransform = compound.getChildTransform(i);
@@ -161,16 +167,20 @@ void CompoundConcaveAlgorithm::processCollision(const btCollisionObjectWrapper* 
         }
         lo[i] -= grow;
         hi[i] += grow;
+        if (grid && grid->BoxClearOfTriangles(lo[i], hi[i])) {
+            clear |= Bit(i);
+            continue;
+        }
         queryLo.setMin(lo[i]);
         queryHi.setMax(hi[i]);
     }
 
     ChildMask near = 0;
-    if (wanted != 0) {
+    if ((wanted & ~clear) != 0) {
         ChildrenNearTriangles finder;
         finder.lo = lo;
         finder.hi = hi;
-        finder.wanted = wanted;
+        finder.wanted = wanted & ~clear;
         static_cast<const btConcaveShape&>(other).processAllTriangles(&finder, queryLo, queryHi);
         near = finder.found;
     }

@@ -25,6 +25,9 @@ constexpr std::uint32_t kMaxTrianglesPerCell = 96;
 /// whose cost grows with the triangles near the ray rather than with its length.
 constexpr btScalar kMaxCellsCrossed = 256;
 
+/// A box over more columns than this (a huge body over a fine grid) is not looked at.
+constexpr long kMaxBoxColumns = 64;
+
 /// Bullet's edge tolerance accepts a point up to 1.5e-4 of a triangle's size outside it
 /// (the test passes the triangle grown by 3e-4 about its centroid); cells take it with
 /// room to spare.
@@ -180,6 +183,53 @@ void MeshRayGrid::Build(const std::vector<btScalar>& vertices, const std::vector
         hi_[a] = lo_[a] + static_cast<btScalar>(count_[a]) * cellSize_;
     }
     usable_ = Fill(slack);
+    if (usable_) FillColumns(vertices, indices);
+}
+
+void MeshRayGrid::FillColumns(const std::vector<btScalar>& vertices, const std::vector<int>& indices) {
+    columnBounds_.assign(2 * static_cast<std::size_t>(count_[0]) * count_[2], 0);
+    for (std::size_t c = 0; c < columnBounds_.size(); c += 2) {
+        columnBounds_[c] = BT_LARGE_FLOAT;
+        columnBounds_[c + 1] = -BT_LARGE_FLOAT;
+    }
+    // Every triangle, as Bullet's walk hands it over (the stored vertices, lowest and
+    // highest coordinate of the three): those without area meet boxes too.
+    const auto vertex = [&](int i) {
+        const std::size_t at = 3 * static_cast<std::size_t>(i);
+        return btVector3(vertices[at], vertices[at + 1], vertices[at + 2]);
+    };
+    for (std::size_t k = 0; k + 2 < indices.size(); k += 3) {
+        const btVector3 a = vertex(indices[k]), b = vertex(indices[k + 1]), c = vertex(indices[k + 2]);
+        btVector3 tlo = a, thi = a;
+        tlo.setMin(b), tlo.setMin(c), thi.setMax(b), thi.setMax(c);
+        // CellOf keeps the order of coordinates, so bounds that overlap a box along x and z
+        // share at least one column with it.
+        const int x0 = CellOf(tlo[0] - lo_[0], inverseCell_, count_[0]);
+        const int x1 = CellOf(thi[0] - lo_[0], inverseCell_, count_[0]);
+        const int z0 = CellOf(tlo[2] - lo_[2], inverseCell_, count_[2]);
+        const int z1 = CellOf(thi[2] - lo_[2], inverseCell_, count_[2]);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                btScalar* column = &columnBounds_[2 * (static_cast<std::size_t>(z) * count_[0] + x)];
+                column[0] = std::min(column[0], tlo[1]);
+                column[1] = std::max(column[1], thi[1]);
+            }
+    }
+}
+
+bool MeshRayGrid::BoxClearOfTriangles(const btVector3& lo, const btVector3& hi) const {
+    if (columnBounds_.empty()) return false;
+    const int x0 = CellOf(lo[0] - lo_[0], inverseCell_, count_[0]);
+    const int x1 = CellOf(hi[0] - lo_[0], inverseCell_, count_[0]);
+    const int z0 = CellOf(lo[2] - lo_[2], inverseCell_, count_[2]);
+    const int z1 = CellOf(hi[2] - lo_[2], inverseCell_, count_[2]);
+    if (static_cast<long>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxBoxColumns) return false;
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const btScalar* column = &columnBounds_[2 * (static_cast<std::size_t>(z) * count_[0] + x)];
+            if (!(hi[1] < column[0] || lo[1] > column[1])) return false;
+        }
+    return true;
 }
 
 bool MeshRayGrid::Fill(btScalar slack) {

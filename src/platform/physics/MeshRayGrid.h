@@ -42,6 +42,12 @@ public:
     bool Cast(const btVector3& from, const btVector3& to, const btCollisionObject* object, const btMatrix3x3& basis,
               btCollisionWorld::RayResultCallback& callback) const;
 
+    /// True when certainly no triangle of the mesh (those without area too) has bounds that
+    /// meet the box `lo` … `hi` (shape frame; touching counts as meeting, as in Bullet's box
+    /// test). False when some may, or when the box covers too many of the grid's columns
+    /// to tell cheaply. A body's part clear of the ground needs no look at its triangles.
+    bool BoxClearOfTriangles(const btVector3& lo, const btVector3& hi) const;
+
 private:
     /// A triangle with the values Bullet's test derives from it, worked out once.
     struct Triangle {
@@ -57,6 +63,9 @@ private:
     /// Lists each triangle in the cells its padded bounds touch, leaving out those the
     /// padded triangle misses. False when the lists would grow too long.
     bool Fill(btScalar slack);
+    /// Per column of cells along y, the lowest bottom and highest top of the bounds of the
+    /// triangles over it.
+    void FillColumns(const std::vector<btScalar>& vertices, const std::vector<int>& indices);
     btScalar Report(const Triangle& t, btScalar distA, btScalar distance, unsigned flags,
                     const btCollisionObject* object, const btMatrix3x3& basis,
                     btCollisionWorld::RayResultCallback& callback) const;
@@ -64,6 +73,7 @@ private:
     std::vector<Triangle> triangles_;           // in Bullet's visiting order
     std::vector<std::uint32_t> cellStart_;      // per cell, where its run in cellTriangles_ starts
     std::vector<std::uint32_t> cellTriangles_;  // positions in triangles_, cell by cell, ascending
+    std::vector<btScalar> columnBounds_;        // per column (z, x): lowest bottom, highest top
     btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};       // the grid's corners
     btScalar cellSize_ = 1;
     btScalar inverseCell_ = 1;
