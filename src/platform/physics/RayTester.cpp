@@ -1,10 +1,16 @@
 #include "platform/physics/RayTester.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/physics/MeshRayGrid.h"
 
@@ -129,12 +135,60 @@ struct Traversal : btBroadphaseRayCallback {
     }
 };
 
+/// The walk btDbvtBroadphase::rayTest makes over one of its trees, handing the traversal
+/// the same leaves in the same order. Leaves get Bullet's ray-box test; a branch is only
+/// asked whether it meets the segment's bounds (grown past any rounding of that test), a
+/// cheaper question that lets through every branch the ray test lets through, so no leaf
+/// is lost. Most branches near a short ray (a wheel's) are turned away by it.
+void WalkTree(const btDbvt& tree, const btVector3& segmentLo, const btVector3& segmentHi, Traversal& traversal,
+              std::vector<const btDbvtNode*>& stack) {
+    if (!tree.m_root) return;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    btVector3 bounds[2];
+    do {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        if (node->isinternal()) {
+            if (!TestAabbAgainstAabb2(node->volume.Mins(), node->volume.Maxs(), segmentLo, segmentHi)) continue;
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+            continue;
+        }
+        bounds[0] = node->volume.Mins();
+        bounds[1] = node->volume.Maxs();
+        btScalar tmin = 1;
+        if (btRayAabb2(traversal.from, traversal.m_rayDirectionInverse, traversal.m_signs, bounds, tmin, 0,
+                       traversal.m_lambda_max))
+            traversal.process(static_cast<const btBroadphaseProxy*>(node->data));
+    } while (!stack.empty());
+}
+
 } // namespace
 
 void RayTester::Run(btCollisionWorld& world, const btVector3& from, const btVector3& to, Callback& callback,
                     const RayChildFilter* filter) {
     Traversal traversal(from, to, callback, filter);
-    world.getBroadphase()->rayTest(from, to, traversal);
+    btBroadphaseInterface& broadphase = *world.getBroadphase();
+    if (typeid(broadphase) != typeid(btDbvtBroadphase)) {
+        broadphase.rayTest(from, to, traversal);
+        return;
+    }
+    // The segment's bounds, grown by far more than the ray-box test's rounding (a few ulps
+    // of the coordinates): a branch they miss is missed by the ray.
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const btScalar reach = std::max({std::abs(lo.x()), std::abs(lo.y()), std::abs(lo.z()), std::abs(hi.x()),
+                                     std::abs(hi.y()), std::abs(hi.z())});
+    const btScalar grow = btScalar(1e-3) + reach * btScalar(1e-5);
+    lo -= btVector3(grow, grow, grow);
+    hi += btVector3(grow, grow, grow);
+    // Kept between rays: the walk's stack grows to the trees' depth once.
+    thread_local std::vector<const btDbvtNode*> stack;
+    auto& dbvt = static_cast<btDbvtBroadphase&>(broadphase);
+    WalkTree(dbvt.m_sets[0], lo, hi, traversal, stack);
+    WalkTree(dbvt.m_sets[1], lo, hi, traversal, stack);
 }
 
 } // namespace tv::physics
