@@ -1,5 +1,7 @@
 #include "platform/physics/BodyShape.h"
 
+#include <bit>
+
 namespace tv::physics {
 
 void BodyShape::MoveChild(int index, const btTransform& pose) {
@@ -13,7 +15,7 @@ void BodyShape::RefitMoved() {
     if (keptRevision_ != getUpdateRevision() || childMin_.size() != n) return recalculateLocalAabb();
     for (std::size_t word = 0; word < moved_.size(); ++word) {
         for (std::uint64_t bits = moved_[word]; bits != 0; bits &= bits - 1) {
-            const std::size_t i = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+            const std::size_t i = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
             m_children[static_cast<int>(i)].m_childShape->getAabb(m_children[static_cast<int>(i)].m_transform,
                                                                   childMin_[i], childMax_[i]);
         }
