@@ -71,6 +71,8 @@ void Transform::WorldChanged() {
     if (worldStale_ && inverseStale_) return;
     worldStale_ = true;
     inverseStale_ = true;
+    if (!freshBelow_) return;
+    freshBelow_ = false;
     for (Transform* c : children_) c->WorldChanged();
 }
 
@@ -83,6 +85,7 @@ void Transform::RebuildWorld() const {
     const Vector4 c2 = r[2] * localScale_.z;
     if (parent_) {
         const Matrix4& m = parent_->WorldMatrix();
+        parent_->freshBelow_ = true;
         world_[0] = m[0] * c0.x + m[1] * c0.y + m[2] * c0.z;
         world_[1] = m[0] * c1.x + m[1] * c1.y + m[2] * c1.z;
         world_[2] = m[0] * c2.x + m[1] * c2.y + m[2] * c2.z;
@@ -141,6 +144,7 @@ const Matrix4& Transform::InverseWorldMatrix() const {
         inverseWorld_ = parent_ ? local * parent_->InverseWorldMatrix() : local;
     }
     inverseStale_ = false;
+    if (parent_) parent_->freshBelow_ = true;
     return inverseWorld_;
 }
 

@@ -114,6 +114,11 @@ private:
     // A stale flag on a transform implies the same flag on all its descendants.
     mutable bool worldStale_ = true;
     mutable bool inverseStale_ = true;
+    // Set when some child may hold a kept pose (set by the child as it rebuilds one),
+    // cleared when the walk marking the children stale has passed. Without it a write to
+    // a car's root would visit every direct child even when none was read since the last
+    // write (the physics writes a body two or three times a step).
+    mutable bool freshBelow_ = false;
     std::vector<Transform*> children_;
     Vector3 localPosition_{0.f};
     Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};

@@ -175,6 +175,74 @@ TEST(KeptWorldPose, RandomChainsAgreeWithPlainMatrices) {
     }
 }
 
+// Random writes and reads interleaved on a small tree: a read may be the first since
+// several writes above it, of only the world-to-local pose (a sheared chain keeps that one
+// apart from the world pose), or of a transform whose siblings were never read. Every read
+// must still see the pose its local chain gives.
+TEST(KeptWorldPose, InterleavedWritesAndPartialReadsNeverSeeAStalePose) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        Engine e;
+        // root -> a -> {a1, a2}, root -> b -> b1, and a loose object to reparent onto.
+        std::vector<Transform*> t;
+        const auto add = [&](const char* name, Transform* parent) {
+            t.push_back(&e.CreateGameObject(name, parent).transform());
+            return t.back();
+        };
+        Transform* root = add("root", nullptr);
+        Transform* a = add("a", root);
+        add("a1", a);
+        add("a2", a);
+        Transform* b = add("b", root);
+        add("b1", b);
+        add("loose", nullptr);
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(t.size()) - 1), op(0, 9);
+        for (Transform* x : t) x->SetLocalScale(round % 2 ? Vector3(1.f, 2.f, 0.5f) : Vector3(1.5f));
+        for (int step = 0; step < 60; ++step) {
+            Transform& x = *t[static_cast<std::size_t>(pick(rng))];
+            const std::string what = "step " + std::to_string(step) + ", " + x.gameObject().name;
+            switch (op(rng)) {
+                case 0: x.SetLocalPosition(RandomVector(rng, 4.f)); break;
+                case 1: x.SetLocalRotation(math::Euler(RandomVector(rng, 180.f))); break;
+                case 2: root->SetPositionAndRotation(RandomVector(rng, 4.f), math::Euler(RandomVector(rng, 180.f))); break;
+                case 3: {
+                    // Between the two roots, never under itself (the transform refuses that).
+                    Transform* to = (step % 2) ? t.back() : root;
+                    if (&x != root && &x != t.back() && !to->IsChildOf(x)) x.SetParent(to, step % 3 != 0);
+                    break;
+                }
+                case 4:
+                case 5: {
+                    const Matrix4 m = WalkedLocalToWorld(x);
+                    ExpectClose(Vector3(m[3]), x.position(), what + " position", glm::length(Vector3(m[3])));
+                    break;
+                }
+                case 6:
+                case 7: {
+                    const Matrix4 m = WalkedLocalToWorld(x);
+                    const Vector3 p = RandomVector(rng, 3.f);
+                    ExpectClose(Vector3(glm::inverse(m) * Vector4(p, 1.f)), x.InverseTransformPoint(p),
+                                what + " InverseTransformPoint", glm::length(p) + glm::length(Vector3(m[3])));
+                    break;
+                }
+                case 8: {
+                    const Quaternion r = WalkedRotation(x);
+                    EXPECT_NEAR(std::fabs(glm::dot(x.rotation(), r)), 1.f, 1e-5f) << what << " rotation";
+                    break;
+                }
+                default: {
+                    const Matrix4 m = WalkedLocalToWorld(x);
+                    const Vector3 p = RandomVector(rng, 3.f);
+                    ExpectClose(Vector3(m * Vector4(p, 0.f)), x.TransformVector(p), what + " TransformVector",
+                                glm::length(p));
+                    break;
+                }
+            }
+        }
+    }
+}
+
 struct SameValueCase {
     const char* name;
     std::function<void(Chain&)> write;  // run twice: the second run writes what is there
