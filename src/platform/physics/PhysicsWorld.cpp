@@ -200,6 +200,9 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     b.triggers_.clear();
     while (b.compound_->getNumChildShapes() > 0) b.compound_->removeChildShapeByIndex(b.compound_->getNumChildShapes() - 1);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
+    if (b.listedWaiting_) waitingBodies_.erase(std::remove(waitingBodies_.begin(), waitingBodies_.end(), &b), waitingBodies_.end());
+    b.listedWaiting_ = false;
+    b.childrenWait_ = false;
     byRootStale_ = true;
     b.world_ = nullptr;
     structureDirty_ = true;
@@ -394,8 +397,16 @@ void PhysicsWorld::SyncTransforms(std::uint32_t layerMask, const Rigidbody* skip
         seenLayerChanges_ = engine_.layerChanges();
         waitingLayers_ = 0;
         for (const Collider* c : waiting_) waitingLayers_ |= LayerBit(*c);
+        for (Rigidbody* b : waitingBodies_) {
+            if (!b->childrenWait_) continue;
+            RefreshLinkedLayers(*b);
+            waitingLayers_ |= b->linkedLayers_;
+        }
     }
-    if (waitingLayers_ & layerMask) SyncWaiting(layerMask);
+    if (waitingLayers_ & layerMask) {
+        SyncWaiting(layerMask);
+        SyncWaitingBodies(layerMask);
+    }
     if (engine_.transformWrites() == seenWrites_) return;
     // Only trees written since the last sync can have moved: every write stamps its root.
     const std::uint64_t since = seenWrites_ == ~std::uint64_t{0} ? 0 : seenWrites_;
@@ -479,19 +490,20 @@ void PhysicsWorld::LinkChains(Rigidbody& b) {
             else at->children |= bit;
         }
     }
+    b.linkedLayerChanges_ = ~std::uint64_t{0};
 }
 
-std::uint64_t PhysicsWorld::ChildrenWritten(Rigidbody& b, std::uint64_t since) {
+std::uint64_t PhysicsWorld::ChildrenWritten(Rigidbody& b, std::uint64_t bodySince, std::uint64_t linksSince) {
     if (b.linksStale_ || b.linksHierarchy_ != engine_.hierarchyChanges()) LinkChains(b);
     const std::size_t n = b.colliders_.size();
     const std::uint64_t all = n == kLinkedChildren ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
     const std::uint64_t open = all & ~b.waitingChildren_;
     // Every chain ends at the body, so a write to it leaves none unwritten.
-    if (b.transform().stamp() > since) return open;
+    if (b.transform().stamp() > bodySince) return open;
     std::uint64_t written = 0;
     for (const Rigidbody::ChainLink& l : b.chainLinks_) {
         // Links that only lead to waiting or already written children need no look.
-        if ((l.children & open & ~written) != 0 && l.transform->stamp() > since) {
+        if ((l.children & open & ~written) != 0 && l.transform->stamp() > linksSince) {
             written |= l.children;
             if ((open & ~written) == 0) break;
         }
@@ -503,6 +515,82 @@ bool PhysicsWorld::CanWait(const Rigidbody& b, const Collider& c, std::uint32_t 
     // With computed mass properties a moving child moves the centre of mass, which reads
     // see at once; a sleeping body has to be woken by the move now.
     return !InMask(c, layerMask) && c.childIndex_ >= 0 && !b.comAuto_ && !b.inertiaAuto_ && !b.IsSleeping();
+}
+
+void PhysicsWorld::RefreshLinkedLayers(Rigidbody& b) {
+    if (b.linksStale_ || b.linksHierarchy_ != engine_.hierarchyChanges()) LinkChains(b);
+    if (b.linkedLayerChanges_ == engine_.layerChanges()) return;
+    b.linkedLayerChanges_ = engine_.layerChanges();
+    b.linkedLayers_ = 0;
+    // The children on the body's own object have no links: a write moves them only by
+    // moving the body, which the body's own sync handles.
+    for (const Collider* c : b.colliders_)
+        if (&c->gameObject() != &b.gameObject()) b.linkedLayers_ |= LayerBit(*c);
+}
+
+bool PhysicsWorld::LinkedChildrenCanWait(Rigidbody& b, std::uint32_t layerMask) {
+    if (b.colliders_.size() > kLinkedChildren || b.comAuto_ || b.inertiaAuto_ || b.IsSleeping()) return false;
+    RefreshLinkedLayers(b);
+    return b.linkedLayers_ != 0 && (b.linkedLayers_ & layerMask) == 0;
+}
+
+void PhysicsWorld::WaitWhole(Rigidbody& b, std::uint64_t since) {
+    if (!b.childrenWait_) {
+        b.childrenWait_ = true;
+        b.childrenWaitSince_ = since;
+    }
+    if (!b.listedWaiting_) {
+        b.listedWaiting_ = true;
+        waitingBodies_.push_back(&b);
+    }
+    waitingLayers_ |= b.linkedLayers_;
+}
+
+bool PhysicsWorld::VisitChildren(Rigidbody& b, std::uint64_t open, std::uint32_t layerMask, bool& outgrown) {
+    bool moved = false;
+    // The body's pose is the same for all its children: inverted once, when one needs it.
+    bool haveInverse = false;
+    btTransform bodyInverse;
+    for (; open != 0; open &= open - 1) {
+        const auto index = static_cast<std::size_t>(std::countr_zero(open));
+        Collider& c = *b.colliders_[index];
+        if (CanWait(b, c, layerMask)) {
+            c.waiting_ = true;
+            b.waitingChildren_ |= std::uint64_t{1} << index;
+            waiting_.push_back(&c);
+            waitingLayers_ |= LayerBit(c);
+            continue;
+        }
+        if (!haveInverse) {
+            bodyInverse = BodyInverse(b);
+            haveInverse = true;
+        }
+        moved = SyncChild(b, c, outgrown, bodyInverse) || moved;
+    }
+    return moved;
+}
+
+void PhysicsWorld::SyncWaitingBodies(std::uint32_t layerMask) {
+    std::size_t kept = 0;
+    for (Rigidbody* b : waitingBodies_) {
+        if (!b->childrenWait_) {
+            b->listedWaiting_ = false;
+            continue;
+        }
+        if (b->inWorld_ && LinkedChildrenCanWait(*b, layerMask)) {
+            waitingBodies_[kept++] = b;
+            waitingLayers_ |= b->linkedLayers_;
+            continue;
+        }
+        b->childrenWait_ = false;
+        b->listedWaiting_ = false;
+        if (!b->inWorld_) continue;
+        // Only the links count here: the body's own writes were its sync's to look at.
+        bool outgrown = false;
+        if (VisitChildren(*b, ChildrenWritten(*b, ~std::uint64_t{0}, b->childrenWaitSince_), layerMask, outgrown))
+            ChildrenMoved(*b, outgrown);
+    }
+    waitingBodies_.resize(kept);
 }
 
 bool PhysicsWorld::SyncChild(Rigidbody& b, Collider& c, bool& outgrown, const btTransform& bodyInverse) {
@@ -606,34 +694,37 @@ void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
         }
         bool moved = false;
         bool outgrown = false;
-        // The body's pose is the same for all its children: inverted once, when one needs it.
-        bool haveInverse = false;
-        btTransform bodyInverse;
-        const auto visit = [&](Collider& c, std::size_t index) {
-            if (CanWait(b, c, layerMask)) {
-                c.waiting_ = true;
-                if (index < kLinkedChildren) b.waitingChildren_ |= std::uint64_t{1} << index;
-                waiting_.push_back(&c);
-                waitingLayers_ |= LayerBit(c);
-                return;
-            }
-            if (!haveInverse) {
-                bodyInverse = BodyInverse(b);
-                haveInverse = true;
-            }
-            moved = SyncChild(b, c, outgrown, bodyInverse) || moved;
-        };
         if (b.colliders_.size() <= kLinkedChildren) {
-            // A collider whose chain up to the body was not written keeps its pose and scale.
-            for (std::uint64_t open = ChildrenWritten(b, since); open != 0; open &= open - 1) {
-                const auto index = static_cast<std::size_t>(std::countr_zero(open));
-                visit(*b.colliders_[index], index);
+            // A body waiting whole has had its children's writes since then put off.
+            const std::uint64_t linksSince = b.childrenWait_ ? b.childrenWaitSince_ : since;
+            if (t.stamp() <= since && LinkedChildrenCanWait(b, layerMask)) {
+                // Nothing this query sees can have moved below the body: its children wait,
+                // and their chains are looked at once, by the query that sees them.
+                WaitWhole(b, linksSince);
+                if (!b.triggers_.empty()) PlaceTriggers(b);
+                continue;
             }
+            b.childrenWait_ = false;
+            // A collider whose chain up to the body was not written keeps its pose and scale.
+            moved = VisitChildren(b, ChildrenWritten(b, since, linksSince), layerMask, outgrown);
         } else {
+            bool haveInverse = false;
+            btTransform bodyInverse;
             for (std::size_t i = 0; i < b.colliders_.size(); ++i) {
                 Collider* c = b.colliders_[i];
                 if (c->waiting_ || ChainStamp(c->transform(), b.transform()) <= since) continue;
-                visit(*c, i);
+                if (CanWait(b, *c, layerMask)) {
+                    c->waiting_ = true;
+                    if (i < kLinkedChildren) b.waitingChildren_ |= std::uint64_t{1} << i;
+                    waiting_.push_back(c);
+                    waitingLayers_ |= LayerBit(*c);
+                    continue;
+                }
+                if (!haveInverse) {
+                    bodyInverse = BodyInverse(b);
+                    haveInverse = true;
+                }
+                moved = SyncChild(b, *c, outgrown, bodyInverse) || moved;
             }
         }
         if (moved) ChildrenMoved(b, outgrown);

@@ -101,11 +101,22 @@ private:
     static constexpr std::size_t kLinkedChildren = 64;
     /// Lists the transforms between the children of `b` and `b` (see Rigidbody::chainLinks_).
     void LinkChains(Rigidbody& b);
-    /// The children of `b`, not waiting, whose chain up to and including `b` was written
-    /// after `since`, as bits by child index.
-    std::uint64_t ChildrenWritten(Rigidbody& b, std::uint64_t since);
+    /// The children of `b`, not waiting, whose chain links were written after `linksSince`,
+    /// or all of them when `b` itself was written after `bodySince`, as bits by child index.
+    std::uint64_t ChildrenWritten(Rigidbody& b, std::uint64_t bodySince, std::uint64_t linksSince);
     /// Places the waiting child colliders that `layerMask` can see.
     void SyncWaiting(std::uint32_t layerMask);
+    /// Whether every child of `b` with chain links may wait for `layerMask`, so that the
+    /// body may wait whole.
+    bool LinkedChildrenCanWait(Rigidbody& b, std::uint32_t layerMask);
+    /// Brings Rigidbody::linkedLayers_ of `b` up to date with the hierarchy and the layers.
+    void RefreshLinkedLayers(Rigidbody& b);
+    /// Lists `b` as waiting whole, its children's writes looked at from `since` on.
+    void WaitWhole(Rigidbody& b, std::uint64_t since);
+    /// Places (or lists as waiting) the children of `b` in `open`. Returns whether any moved.
+    bool VisitChildren(Rigidbody& b, std::uint64_t open, std::uint32_t layerMask, bool& outgrown);
+    /// Looks at the children of the bodies waiting whole that `layerMask` can see.
+    void SyncWaitingBodies(std::uint32_t layerMask);
     /// Whether child collider `c` of `b` may wait for a query that sees it or the step.
     bool CanWait(const Rigidbody& b, const Collider& c, std::uint32_t layerMask) const;
     /// Brings the compound child of `c` to where its transform now puts it. Returns whether
@@ -159,7 +170,8 @@ private:
     bool byRootStale_ = true;
     std::uint64_t byRootHierarchy_ = 0;
     std::vector<Collider*> waiting_;   // moved child colliders not yet placed (see SyncTransforms)
-    std::uint32_t waitingLayers_ = 0;  // layers of the waiting colliders
+    std::vector<Rigidbody*> waitingBodies_;  // bodies waiting whole (see Rigidbody::childrenWait_)
+    std::uint32_t waitingLayers_ = 0;  // layers of the waiting colliders and whole-waiting bodies' children
     std::uint64_t seenLayerChanges_ = 0;
     ContactTracker contacts_;
     std::uint64_t seenWrites_ = ~std::uint64_t{0};

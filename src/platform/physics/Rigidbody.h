@@ -198,6 +198,14 @@ private:
     };
     std::vector<ChainLink> chainLinks_;
     std::uint64_t waitingChildren_ = 0;  // children listed as waiting, bits by child index
+    // A body whose chain-linked children all may wait for a sync waits whole: its children's
+    // chains written after `childrenWaitSince_` are looked at when a query that sees one of
+    // `linkedLayers_` (or the step) comes, and not at every query before it.
+    bool childrenWait_ = false;
+    bool listedWaiting_ = false;  // in the world's list of bodies waiting whole
+    std::uint64_t childrenWaitSince_ = 0;
+    std::uint32_t linkedLayers_ = 0;                // layers of the children that have chain links
+    std::uint64_t linkedLayerChanges_ = ~std::uint64_t{0};  // the engine's layer changes it was read at
     std::uint64_t linksHierarchy_ = 0;
     bool linksStale_ = true;
     PhysicsWorld* world_ = nullptr;
