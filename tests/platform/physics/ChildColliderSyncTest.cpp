@@ -138,5 +138,40 @@ TEST(ChildColliderSync, ChildFollowsWritesToEveryObjectOnItsWayUpToTheBody) {
     }
 }
 
+// Children moved on either side of rays that leave their layer out are all in place for the
+// next ray that sees them: the first move is not forgotten for being older than the rays.
+TEST(ChildColliderSync, ChildrenMovedBetweenBlindRaysAreAllInPlaceForTheRayThatSeesThem) {
+    BodyWithHiddenChild c;
+    GameObject& second = c.s.engine.CreateGameObject("second rim", &c.body.transform());
+    second.SetLayer(kHidden);
+    second.transform().SetLocalPosition(Vector3(0.f, 0.f, 8.f));
+    second.AddComponent<SphereCollider>().SetRadius(0.5f);
+    c.s.Steps(1);
+    c.rim.transform().SetLocalPosition(Vector3(-5.f, 0.f, 0.f));
+    EXPECT_FALSE(c.RimAt(0.f, kMissesHidden));
+    second.transform().SetLocalPosition(Vector3(0.f, 0.f, -8.f));
+    EXPECT_FALSE(c.RimAt(0.f, kMissesHidden));
+    EXPECT_TRUE(c.RimAt(-5.f, kSeesHidden));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(c.s.world, Vector3(0.f, 10.f, -8.f), -kVectorUp, hit, 20.f, kSeesHidden));
+    EXPECT_EQ(hit.collider.get(), second.GetComponent<SphereCollider>().get());
+}
+
+// A body destroyed while its moved children wait leaves nothing behind for later rays and
+// steps to trip over.
+TEST(ChildColliderSync, BodyDestroyedWhileItsChildrenWaitIsForgotten) {
+    BodyWithHiddenChild c;
+    Rigidbody& other = c.s.Box("other", Vector3(20.f, 2.f, 0.f));
+    other.useGravity = false;
+    c.rim.transform().SetLocalPosition(Vector3(-5.f, 0.f, 0.f));
+    EXPECT_FALSE(c.RimAt(0.f, kMissesHidden));
+    c.s.engine.DestroyImmediate(c.body.gameObject());
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(c.s.world, Vector3(-5.f, 10.f, 0.f), -kVectorUp, hit, 20.f, kSeesHidden));
+    c.s.Steps(2);
+    ASSERT_TRUE(Physics::Raycast(c.s.world, Vector3(20.f, 10.f, 0.f), -kVectorUp, hit, 20.f));
+    EXPECT_EQ(hit.rigidbody.get(), &other);
+}
+
 } // namespace
 } // namespace tv
