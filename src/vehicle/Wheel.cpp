@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "platform/audio/AudioSource.h"
@@ -12,6 +11,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/core/Rotation.h"
+#include "platform/core/SameBits.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -35,8 +35,6 @@ TV_DEFINE_COMPONENT(Wheel)
 namespace {
 /// x moved towards y by t, t clamped to 0..1.
 float Towards(float x, float y, float t) { return math::Lerp(x, y, t); }
-
-template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 } // namespace
 
 void Wheel::Reflect(TypeBuilder<Wheel>& b) {

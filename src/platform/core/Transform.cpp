@@ -1,18 +1,14 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Rotation.h"
+#include "platform/core/SameBits.h"
 
 namespace tv {
-
-namespace {
-template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
-} // namespace
 
 void Transform::Changed() {
     WorldChanged();
