@@ -90,7 +90,9 @@ struct Traversal : btBroadphaseRayCallback {
     const RayChildFilter* filter;
 
     Traversal(const btVector3& f, const btVector3& t, Callback& cb, const RayChildFilter* childFilter)
-        : from(f), to(t), fromPose(btQuaternion::getIdentity(), f), toPose(btQuaternion::getIdentity(), t), callback(cb),
+        // An unturned pose straight from the identity basis: the same numbers the identity
+        // quaternion gives, without working them out for every ray.
+        : from(f), to(t), fromPose(btMatrix3x3::getIdentity(), f), toPose(btMatrix3x3::getIdentity(), t), callback(cb),
           filter(childFilter) {
         const btVector3 dir = (t - f).normalized();
         for (int i = 0; i < 3; ++i) {
