@@ -546,27 +546,27 @@ void PhysicsWorld::WaitWhole(Rigidbody& b, std::uint64_t since) {
     waitingLayers_ |= b.linkedLayers_;
 }
 
-bool PhysicsWorld::VisitChildren(Rigidbody& b, std::uint64_t open, std::uint32_t layerMask, bool& outgrown) {
-    bool moved = false;
-    // The body's pose is the same for all its children: inverted once, when one needs it.
-    bool haveInverse = false;
-    btTransform bodyInverse;
-    for (; open != 0; open &= open - 1) {
-        const auto index = static_cast<std::size_t>(std::countr_zero(open));
-        Collider& c = *b.colliders_[index];
-        if (CanWait(b, c, layerMask)) {
-            c.waiting_ = true;
-            b.waitingChildren_ |= std::uint64_t{1} << index;
-            waiting_.push_back(&c);
-            waitingLayers_ |= LayerBit(c);
-            continue;
-        }
-        if (!haveInverse) {
-            bodyInverse = BodyInverse(b);
-            haveInverse = true;
-        }
-        moved = SyncChild(b, c, outgrown, bodyInverse) || moved;
+bool PhysicsWorld::VisitChild(Rigidbody& b, std::size_t index, std::uint32_t layerMask, ChildVisit& visit) {
+    Collider& c = *b.colliders_[index];
+    if (CanWait(b, c, layerMask)) {
+        c.waiting_ = true;
+        if (index < kLinkedChildren) b.waitingChildren_ |= std::uint64_t{1} << index;
+        waiting_.push_back(&c);
+        waitingLayers_ |= LayerBit(c);
+        return false;
     }
+    // The body's pose is the same for all its children: inverted once, when one needs it.
+    if (!visit.haveInverse) {
+        visit.bodyInverse = BodyInverse(b);
+        visit.haveInverse = true;
+    }
+    return SyncChild(b, c, visit.outgrown, visit.bodyInverse);
+}
+
+bool PhysicsWorld::VisitChildren(Rigidbody& b, std::uint64_t open, std::uint32_t layerMask, ChildVisit& visit) {
+    bool moved = false;
+    for (; open != 0; open &= open - 1)
+        moved = VisitChild(b, static_cast<std::size_t>(std::countr_zero(open)), layerMask, visit) || moved;
     return moved;
 }
 
@@ -586,9 +586,9 @@ void PhysicsWorld::SyncWaitingBodies(std::uint32_t layerMask) {
         b->listedWaiting_ = false;
         if (!b->inWorld_) continue;
         // Only the links count here: the body's own writes were its sync's to look at.
-        bool outgrown = false;
-        if (VisitChildren(*b, ChildrenWritten(*b, ~std::uint64_t{0}, b->childrenWaitSince_), layerMask, outgrown))
-            ChildrenMoved(*b, outgrown);
+        ChildVisit visit;
+        if (VisitChildren(*b, ChildrenWritten(*b, ~std::uint64_t{0}, b->childrenWaitSince_), layerMask, visit))
+            ChildrenMoved(*b, visit.outgrown);
     }
     waitingBodies_.resize(kept);
 }
@@ -693,7 +693,7 @@ void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
             }
         }
         bool moved = false;
-        bool outgrown = false;
+        ChildVisit visit;
         if (b.colliders_.size() <= kLinkedChildren) {
             // A body waiting whole has had its children's writes since then put off.
             const std::uint64_t linksSince = b.childrenWait_ ? b.childrenWaitSince_ : since;
@@ -706,28 +706,15 @@ void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
             }
             b.childrenWait_ = false;
             // A collider whose chain up to the body was not written keeps its pose and scale.
-            moved = VisitChildren(b, ChildrenWritten(b, since, linksSince), layerMask, outgrown);
+            moved = VisitChildren(b, ChildrenWritten(b, since, linksSince), layerMask, visit);
         } else {
-            bool haveInverse = false;
-            btTransform bodyInverse;
             for (std::size_t i = 0; i < b.colliders_.size(); ++i) {
-                Collider* c = b.colliders_[i];
+                const Collider* c = b.colliders_[i];
                 if (c->waiting_ || ChainStamp(c->transform(), b.transform()) <= since) continue;
-                if (CanWait(b, *c, layerMask)) {
-                    c->waiting_ = true;
-                    if (i < kLinkedChildren) b.waitingChildren_ |= std::uint64_t{1} << i;
-                    waiting_.push_back(c);
-                    waitingLayers_ |= LayerBit(*c);
-                    continue;
-                }
-                if (!haveInverse) {
-                    bodyInverse = BodyInverse(b);
-                    haveInverse = true;
-                }
-                moved = SyncChild(b, *c, outgrown, bodyInverse) || moved;
+                moved = VisitChild(b, i, layerMask, visit) || moved;
             }
         }
-        if (moved) ChildrenMoved(b, outgrown);
+        if (moved) ChildrenMoved(b, visit.outgrown);
         if (!b.triggers_.empty()) PlaceTriggers(b);
     }
 }

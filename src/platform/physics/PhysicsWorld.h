@@ -113,8 +113,16 @@ private:
     void RefreshLinkedLayers(Rigidbody& b);
     /// Lists `b` as waiting whole, its children's writes looked at from `since` on.
     void WaitWhole(Rigidbody& b, std::uint64_t since);
-    /// Places (or lists as waiting) the children of `b` in `open`. Returns whether any moved.
-    bool VisitChildren(Rigidbody& b, std::uint64_t open, std::uint32_t layerMask, bool& outgrown);
+    /// What placing one body's children carries from child to child.
+    struct ChildVisit {
+        bool haveInverse = false;
+        btTransform bodyInverse;  // BodyInverse of the body, once a child needs it
+        bool outgrown = false;    // some child left the body's broadphase bounds
+    };
+    /// Places child `index` of `b`, or lists it as waiting. Returns whether it moved.
+    bool VisitChild(Rigidbody& b, std::size_t index, std::uint32_t layerMask, ChildVisit& visit);
+    /// VisitChild for each child of `b` in `open`. Returns whether any moved.
+    bool VisitChildren(Rigidbody& b, std::uint64_t open, std::uint32_t layerMask, ChildVisit& visit);
     /// Looks at the children of the bodies waiting whole that `layerMask` can see.
     void SyncWaitingBodies(std::uint32_t layerMask);
     /// Whether child collider `c` of `b` may wait for a query that sees it or the step.
