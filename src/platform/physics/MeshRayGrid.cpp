@@ -40,6 +40,12 @@ int CellOf(btScalar offset, btScalar inverseCell, int count) {
     return static_cast<int>(c);  // truncation is the floor here
 }
 
+/// Vertex `i` of x, y, z triples.
+btVector3 VertexAt(const std::vector<btScalar>& vertices, int i) {
+    const std::size_t at = 3 * static_cast<std::size_t>(i);
+    return btVector3(vertices[at], vertices[at + 1], vertices[at + 2]);
+}
+
 /// A triangle's separating axes (its normal and its edges crossed with the three
 /// coordinate axes) with its extent along each, for testing it against many cells.
 class SeparatingAxes {
@@ -114,10 +120,7 @@ std::vector<int> MeshRayGrid::VisitOrder(btBvhTriangleMeshShape& shape, int tria
 
 void MeshRayGrid::Build(const std::vector<btScalar>& vertices, const std::vector<int>& indices,
                         const std::vector<int>& order) {
-    const auto vertex = [&](int i) {
-        const std::size_t at = 3 * static_cast<std::size_t>(i);
-        return btVector3(vertices[at], vertices[at + 1], vertices[at + 2]);
-    };
+    const auto vertex = [&](int i) { return VertexAt(vertices, i); };
     // The same values Bullet's triangle test derives, in the same order of operations, so
     // the results are bit for bit its own.
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
@@ -194,22 +197,14 @@ void MeshRayGrid::FillColumns(const std::vector<btScalar>& vertices, const std::
     }
     // Every triangle, as Bullet's walk hands it over (the stored vertices, lowest and
     // highest coordinate of the three): those without area meet boxes too.
-    const auto vertex = [&](int i) {
-        const std::size_t at = 3 * static_cast<std::size_t>(i);
-        return btVector3(vertices[at], vertices[at + 1], vertices[at + 2]);
-    };
+    const auto vertex = [&](int i) { return VertexAt(vertices, i); };
     for (std::size_t k = 0; k + 2 < indices.size(); k += 3) {
         const btVector3 a = vertex(indices[k]), b = vertex(indices[k + 1]), c = vertex(indices[k + 2]);
         btVector3 tlo = a, thi = a;
         tlo.setMin(b), tlo.setMin(c), thi.setMax(b), thi.setMax(c);
-        // CellOf keeps the order of coordinates, so bounds that overlap a box along x and z
-        // share at least one column with it.
-        const int x0 = CellOf(tlo[0] - lo_[0], inverseCell_, count_[0]);
-        const int x1 = CellOf(thi[0] - lo_[0], inverseCell_, count_[0]);
-        const int z0 = CellOf(tlo[2] - lo_[2], inverseCell_, count_[2]);
-        const int z1 = CellOf(thi[2] - lo_[2], inverseCell_, count_[2]);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
+        const Columns span = ColumnsOf(tlo, thi);
+        for (int z = span.z0; z <= span.z1; ++z)
+            for (int x = span.x0; x <= span.x1; ++x) {
                 btScalar* column = &columnBounds_[2 * (static_cast<std::size_t>(z) * count_[0] + x)];
                 column[0] = std::min(column[0], tlo[1]);
                 column[1] = std::max(column[1], thi[1]);
@@ -217,15 +212,17 @@ void MeshRayGrid::FillColumns(const std::vector<btScalar>& vertices, const std::
     }
 }
 
+MeshRayGrid::Columns MeshRayGrid::ColumnsOf(const btVector3& lo, const btVector3& hi) const {
+    return {CellOf(lo[0] - lo_[0], inverseCell_, count_[0]), CellOf(hi[0] - lo_[0], inverseCell_, count_[0]),
+            CellOf(lo[2] - lo_[2], inverseCell_, count_[2]), CellOf(hi[2] - lo_[2], inverseCell_, count_[2])};
+}
+
 bool MeshRayGrid::BoxClearOfTriangles(const btVector3& lo, const btVector3& hi) const {
     if (columnBounds_.empty()) return false;
-    const int x0 = CellOf(lo[0] - lo_[0], inverseCell_, count_[0]);
-    const int x1 = CellOf(hi[0] - lo_[0], inverseCell_, count_[0]);
-    const int z0 = CellOf(lo[2] - lo_[2], inverseCell_, count_[2]);
-    const int z1 = CellOf(hi[2] - lo_[2], inverseCell_, count_[2]);
-    if (static_cast<long>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxBoxColumns) return false;
-    for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) {
+    const Columns span = ColumnsOf(lo, hi);
+    if (static_cast<long>(span.x1 - span.x0 + 1) * (span.z1 - span.z0 + 1) > kMaxBoxColumns) return false;
+    for (int z = span.z0; z <= span.z1; ++z)
+        for (int x = span.x0; x <= span.x1; ++x) {
             const btScalar* column = &columnBounds_[2 * (static_cast<std::size_t>(z) * count_[0] + x)];
             if (!(hi[1] < column[0] || lo[1] > column[1])) return false;
         }

@@ -66,6 +66,13 @@ private:
     /// Per column of cells along y, the lowest bottom and highest top of the bounds of the
     /// triangles over it.
     void FillColumns(const std::vector<btScalar>& vertices, const std::vector<int>& indices);
+    /// The columns (first and last cell along x and along z) that the box `lo` … `hi`
+    /// covers; CellOf keeps the order of coordinates, so boxes that overlap along x and z
+    /// share a column.
+    struct Columns {
+        int x0, x1, z0, z1;
+    };
+    Columns ColumnsOf(const btVector3& lo, const btVector3& hi) const;
     btScalar Report(const Triangle& t, btScalar distA, btScalar distance, unsigned flags,
                     const btCollisionObject* object, const btMatrix3x3& basis,
                     btCollisionWorld::RayResultCallback& callback) const;
