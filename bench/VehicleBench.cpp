@@ -5,7 +5,10 @@
 // wheel layout, suspension travel and tyre grip on the same mesh, stepped by
 // stepSimulation(0.02, 0). Both get 10 s of warm-up first (our cars are held by the start
 // countdown for the first 5 s of level time), then a timed stretch; best of three
-// alternating runs. Heap allocations are counted during the timed steps: global operator
+// alternating runs. Two figures a side: the physics step (ours: the engine's fixed step,
+// every component's FixedUpdate and the physics; Bullet: stepSimulation) and the whole
+// frame (ours: RunFrame, which adds the per-frame Update work such as the wheels' visual
+// spin; both: the little driver that steers the cars). Heap allocations are counted during the timed steps: global operator
 // new is replaced below, and Bullet's own allocator is hooked, so both are seen.
 //
 // To find where a step allocates: gdb build/bench/VehicleBench, `break VehicleBenchAllocation`,
@@ -31,6 +34,7 @@
 #include "content/SceneCatalog.h"
 #include "content/SceneKit.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineModule.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/ObjectTemplate.h"
@@ -187,8 +191,24 @@ __attribute__((noinline)) void TimedBulletSteps(Step& step) {
     for (int i = 0; i < gSteps; ++i) step();
 }
 
+/// Sums the time spent in the engine's fixed steps: from the frame's input, which comes
+/// before them, to the start of the frame's Update, which comes after them. Added after the
+/// physics module, so the interpolated poses the physics writes at that point are counted.
+class FixedStepClock : public tv::EngineModule {
+public:
+    void ReadInput(tv::Engine&) override { start_ = std::chrono::steady_clock::now(); }
+    void BeginFrameUpdate(tv::Engine&) override { total_ += std::chrono::steady_clock::now() - start_; }
+    void Reset() { total_ = {}; }
+    double Microseconds() const { return std::chrono::duration<double, std::micro>(total_).count(); }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::duration total_{};
+};
+
 struct RunResult {
-    double usPerStep = 0.0;
+    double usPerStep = 0.0;      // the physics step alone (see the top of the file)
+    double usPerFrame = 0.0;     // the whole frame with the driver
     double newPerStep = 0.0;     // operator new calls per step
     double bulletPerStep = 0.0;  // Bullet allocator calls per step
     double meanSpeed = 0.0;      // m/s over the cars at the end, to show they are driving
@@ -205,6 +225,9 @@ RunResult RunOurs(int cars) {
     tv::Engine engine;
     tv::SceneCatalog::RegisterTypes(engine);
     tv::PhysicsWorld::Of(engine);
+    auto clockModule = std::make_unique<FixedStepClock>();
+    FixedStepClock& clock = *clockModule;
+    engine.AddModule(std::move(clockModule));
 
     // The scene-wide parts a car looks for, as in the proving ground.
     tv::GameObject& manager = engine.CreateGameObject("Scene Manager");
@@ -265,13 +288,15 @@ RunResult RunOurs(int cars) {
     worstStray = 0.f;
     const long long new0 = gNewCount.load(), bt0 = gBulletAllocCount.load();
     gTrace = true;
+    clock.Reset();
     const auto t0 = std::chrono::steady_clock::now();
     TimedOurSteps(step);
     const auto t1 = std::chrono::steady_clock::now();
     gTrace = false;
 
     RunResult r;
-    r.usPerStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / gSteps;
+    r.usPerFrame = std::chrono::duration<double, std::micro>(t1 - t0).count() / gSteps;
+    r.usPerStep = clock.Microseconds() / gSteps;
     r.newPerStep = static_cast<double>(gNewCount.load() - new0) / gSteps;
     r.bulletPerStep = static_cast<double>(gBulletAllocCount.load() - bt0) / gSteps;
     r.worstStray = worstStray;
@@ -345,6 +370,7 @@ RunResult RunBullet(int cars) {
     constexpr float kEngineForce = 2500.f;  // newtons per wheel at full throttle
     constexpr float kSteerAngle = 0.7f;     // radians at full lock, about 40°; positive turns right
     float worstStray = 0.f;
+    std::chrono::steady_clock::duration inStep{};
     auto step = [&] {
         for (int i = 0; i < cars; ++i) {
             btRaycastVehicle& v = *vehicles[static_cast<std::size_t>(i)];
@@ -358,18 +384,22 @@ RunResult RunBullet(int cars) {
             v.setSteeringValue(c.steer * kSteerAngle, 0);
             v.setSteeringValue(c.steer * kSteerAngle, 1);
         }
+        const auto s0 = std::chrono::steady_clock::now();
         world.stepSimulation(static_cast<btScalar>(kDt), 0, static_cast<btScalar>(kDt));
+        inStep += std::chrono::steady_clock::now() - s0;
     };
     for (int i = 0; i < kWarmupSteps; ++i) step();
 
     worstStray = 0.f;
     const long long new0 = gNewCount.load(), bt0 = gBulletAllocCount.load();
+    inStep = {};
     const auto t0 = std::chrono::steady_clock::now();
     TimedBulletSteps(step);
     const auto t1 = std::chrono::steady_clock::now();
 
     RunResult r;
-    r.usPerStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / gSteps;
+    r.usPerFrame = std::chrono::duration<double, std::micro>(t1 - t0).count() / gSteps;
+    r.usPerStep = std::chrono::duration<double, std::micro>(inStep).count() / gSteps;
     r.newPerStep = static_cast<double>(gNewCount.load() - new0) / gSteps;
     r.bulletPerStep = static_cast<double>(gBulletAllocCount.load() - bt0) / gSteps;
     r.worstStray = worstStray;
@@ -383,7 +413,13 @@ RunResult RunBullet(int cars) {
     return r;
 }
 
-RunResult Best(const RunResult& a, const RunResult& b) { return a.usPerStep <= b.usPerStep ? a : b; }
+/// The faster of two runs for each time; allocations and strays from the run with the
+/// faster step.
+RunResult Best(const RunResult& a, const RunResult& b) {
+    RunResult r = a.usPerStep <= b.usPerStep ? a : b;
+    r.usPerFrame = std::min(a.usPerFrame, b.usPerFrame);
+    return r;
+}
 
 } // namespace
 
@@ -413,23 +449,29 @@ int main(int argc, char** argv) {
         // Our cars alone, one long run (about 600 s of driving), so a sampling profiler
         // (`perf record`) sees mostly the timed steps.
         gSteps = 30000;
-        for (int n : counts) std::printf("%d cars: ours %.1f us/step\n", n, RunOurs(n).usPerStep);
+        for (int n : counts) {
+            const RunResult r = RunOurs(n);
+            std::printf("%d cars: ours %.1f us/step, %.1f us/frame\n", n, r.usPerStep, r.usPerFrame);
+        }
         return 0;
     }
 
-    std::printf("%5s %13s %15s %10s %13s %15s %15s %14s %14s\n", "cars", "ours us/step", "bullet us/step",
-                "ratio/car", "ours new/st", "ours btalloc/st", "bullet alloc/st", "speed ours/bt", "stray ours/bt");
+    std::printf("%5s %8s %8s %7s %9s %9s %7s %8s %9s %9s %14s %14s\n", "", "step us", "", "ratio", "frame us", "",
+                "ratio", "ours", "ours", "bullet", "", "");
+    std::printf("%5s %8s %8s %7s %9s %9s %7s %8s %9s %9s %14s %14s\n", "cars", "ours", "bullet", "step", "ours",
+                "bullet", "frame", "new/st", "btal/st", "alloc/st", "speed ours/bt", "stray ours/bt");
     for (int n : counts) {
         // Alternate and keep the best of three of each, so machine noise hits both alike.
         RunResult ours, bullet;
-        ours.usPerStep = bullet.usPerStep = 1e30;
+        ours.usPerStep = bullet.usPerStep = ours.usPerFrame = bullet.usPerFrame = 1e30;
         for (int r = 0; r < 3; ++r) {
             bullet = Best(bullet, RunBullet(n));
             ours = Best(ours, RunOurs(n));
         }
         // Same number of cars on both sides, so the per-car ratio is the ratio of the steps.
-        std::printf("%5d %13.1f %15.1f %10.2f %13.2f %15.2f %15.2f %6.1f/%-7.1f %6.1f/%-7.1f%s\n", n, ours.usPerStep,
-                    bullet.usPerStep, ours.usPerStep / bullet.usPerStep, ours.newPerStep, ours.bulletPerStep,
+        std::printf("%5d %8.1f %8.1f %7.2f %9.1f %9.1f %7.2f %8.2f %9.2f %9.2f %6.1f/%-7.1f %6.1f/%-7.1f%s\n", n,
+                    ours.usPerStep, bullet.usPerStep, ours.usPerStep / bullet.usPerStep, ours.usPerFrame,
+                    bullet.usPerFrame, ours.usPerFrame / bullet.usPerFrame, ours.newPerStep, ours.bulletPerStep,
                     bullet.newPerStep + bullet.bulletPerStep, ours.meanSpeed, bullet.meanSpeed, ours.worstStray,
                     bullet.worstStray,
                     ours.worstStray < kStrayLimit && bullet.worstStray < kStrayLimit ? "" : "  (a car lost its circle)");
