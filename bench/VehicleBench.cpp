@@ -4,7 +4,7 @@
 // Engine::RunFrame(0.02). The baseline is N btRaycastVehicle cars of the same mass, size,
 // wheel layout, suspension travel and tyre grip on the same mesh, stepped by
 // stepSimulation(0.02, 0). Both get 10 s of warm-up first (our cars are held by the start
-// countdown for the first 5 s of level time), then a timed stretch; best of three
+// countdown for the first 5 s of level time), then a timed stretch; best of five
 // alternating runs. Two figures a side: the physics step (ours: the engine's fixed step,
 // every component's FixedUpdate and the physics; Bullet: stepSimulation) and the whole
 // frame (ours: RunFrame, which adds the per-frame Update work such as the wheels' visual
@@ -132,9 +132,14 @@ constexpr double kDt = 0.02;
 // contact and solver buffers grow to their working size (they grow once, in the first
 // second of driving, and not after).
 constexpr int kWarmupSteps = 500;
-constexpr int kSteps = 400;         // 8 s timed
-// Timed steps of a run; `--profile` raises it for a sampling profiler.
-int gSteps = kSteps;
+// Timed steps of a run: at least 400 (8 s of driving), and enough for small fleets that a
+// run lasts some tens of milliseconds, since a few milliseconds are at the mercy of a
+// single interruption. `--profile` raises it for a sampling profiler.
+constexpr int kMinSteps = 400;
+constexpr int kCarSteps = 6400;  // cars × steps per run, at the least
+constexpr int kRuns = 5;         // alternating runs a side, the best of them kept
+int TimedSteps(int cars) { return std::max(kMinSteps, kCarSteps / cars); }
+int gSteps = kMinSteps;
 // Every car of both fleets laps its own circle, so they keep moving over fresh triangles
 // and never meet: 6 × 6 circles 30 m apart, 12 m radius, at about 8 m/s.
 constexpr float kCircleRadius = 12.f;
@@ -461,10 +466,11 @@ int main(int argc, char** argv) {
     std::printf("%5s %8s %8s %7s %9s %9s %7s %8s %9s %9s %14s %14s\n", "cars", "ours", "bullet", "step", "ours",
                 "bullet", "frame", "new/st", "btal/st", "alloc/st", "speed ours/bt", "stray ours/bt");
     for (int n : counts) {
-        // Alternate and keep the best of three of each, so machine noise hits both alike.
+        gSteps = TimedSteps(n);
+        // Alternate and keep the best of five of each, so machine noise hits both alike.
         RunResult ours, bullet;
         ours.usPerStep = bullet.usPerStep = ours.usPerFrame = bullet.usPerFrame = 1e30;
-        for (int r = 0; r < 3; ++r) {
+        for (int r = 0; r < kRuns; ++r) {
             bullet = Best(bullet, RunBullet(n));
             ours = Best(ours, RunOurs(n));
         }

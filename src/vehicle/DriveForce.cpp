@@ -1,9 +1,9 @@
 #include "vehicle/DriveForce.h"
 
-#include <cstring>
 #include <type_traits>
 
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/core/SameBits.h"
 
 namespace tv {
 
@@ -27,8 +27,11 @@ namespace {
 void TakeCurve(Curve& to, const Curve& from) {
     if (&to == &from) return;
     const std::size_t n = from.keys.size();
-    if (to.keys.size() == n && (n == 0 || std::memcmp(to.keys.data(), from.keys.data(), n * sizeof(Keyframe)) == 0))
-        return;
+    if (to.keys.size() == n) {
+        std::size_t i = 0;
+        while (i < n && SameBits(to.keys[i], from.keys[i])) ++i;
+        if (i == n) return;
+    }
     to = from;
 }
 } // namespace
