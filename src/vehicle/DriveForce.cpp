@@ -1,9 +1,6 @@
 #include "vehicle/DriveForce.h"
 
-#include <type_traits>
-
 #include "platform/core/ReflectionBuilder.h"
-#include "platform/core/SameBits.h"
 
 namespace tv {
 
@@ -17,21 +14,12 @@ void DriveForce::Reflect(TypeBuilder<DriveForce>& b) {
         .Field("active", &DriveForce::active);
 }
 
-static_assert(std::is_trivially_copyable_v<Keyframe> && sizeof(Keyframe) == 4 * sizeof(float),
-              "keys are compared as bytes");
-static_assert(sizeof(Curve) == sizeof(std::vector<Keyframe>), "a curve is its keys");
-
 namespace {
 /// The curve is handed down every step and almost never differs: copy it only when its
-/// keys do, compared bit for bit (keys are plain floats).
+/// keys do, compared bit for bit. A copy shares its source's keys, so the usual case is
+/// one pointer compare.
 void TakeCurve(Curve& to, const Curve& from) {
-    if (&to == &from) return;
-    const std::size_t n = from.keys.size();
-    if (to.keys.size() == n) {
-        std::size_t i = 0;
-        while (i < n && SameBits(to.keys[i], from.keys[i])) ++i;
-        if (i == n) return;
-    }
+    if (&to == &from || to.SameBitsAs(from)) return;
     to = from;
 }
 } // namespace

@@ -239,8 +239,8 @@ TEST(DriveChain, EveryLinkHoldsTheCurveItWasHandedAfterAChange) {
                             Curve({Keyframe{0.f, 0.6f, -0.f, 0.f}, Keyframe{4.f, 1.f, 0.f, 0.f}, Keyframe{8.f, 0.7f, 0.f, 0.f}}),
                             Curve()};
     const auto same = [](const DriveForce& a, const DriveForce& b) {
-        return a.curve.keys.size() == b.curve.keys.size() &&
-               std::memcmp(a.curve.keys.data(), b.curve.keys.data(), a.curve.keys.size() * sizeof(Keyframe)) == 0;
+        const auto x = a.curve.keys(), y = b.curve.keys();
+        return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size_bytes()) == 0);
     };
     int step = 0;
     for (const Curve& c : curves) {

@@ -1,6 +1,7 @@
 #include "platform/core/Curve.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/SameBits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,36 @@ bool ByTime(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
 
 } // namespace
 
-Curve::Curve(std::vector<Keyframe> initialKeys) : keys(std::move(initialKeys)) { SortKeys(); }
+Curve::Curve(std::vector<Keyframe> initialKeys) {
+    std::stable_sort(initialKeys.begin(), initialKeys.end(), ByTime);
+    Assign(initialKeys);
+}
+
+void Curve::Assign(const std::vector<Keyframe>& sorted) {
+    count_ = sorted.size();
+    if (count_ == 0) {
+        keys_.reset();
+        return;
+    }
+    std::shared_ptr<Keyframe[]> block = std::make_shared<Keyframe[]>(count_);
+    std::copy(sorted.begin(), sorted.end(), block.get());
+    keys_ = std::move(block);
+}
+
+bool Curve::SameBitsAs(const Curve& other) const {
+    if (count_ != other.count_) return false;
+    if (keys_ == other.keys_) return true;
+    for (std::size_t i = 0; i < count_; ++i)
+        if (!SameBits(keys_[i], other.keys_[i])) return false;
+    return true;
+}
+
+bool Curve::operator==(const Curve& other) const {
+    // Shared keys are equal keys; the usual case for a curve passed down a chain of parts.
+    if (keys_ == other.keys_ && count_ == other.count_) return true;
+    const std::span<const Keyframe> a = keys(), b = other.keys();
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
 
 Curve Curve::Linear(float t0, float v0, float t1, float v1) {
     const float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0.f;
@@ -39,13 +69,15 @@ Curve Curve::Constant(float t0, float t1, float value) {
 }
 
 float Curve::Evaluate(float t) const {
-    if (keys.empty()) return 0.f;
-    if (!(t > keys.front().time)) return keys.front().value;  // NaN lands here too
-    if (t >= keys.back().time) return keys.back().value;
+    if (count_ == 0) return 0.f;
+    const Keyframe* const first = keys_.get();
+    const Keyframe& last = first[count_ - 1];
+    if (!(t > first->time)) return first->value;  // NaN lands here too
+    if (t >= last.time) return last.value;
 
     // First key strictly after t; the segment is [right - 1, right]. Curves have a handful
     // of keys, where a straight walk beats a binary search.
-    auto right = keys.begin() + 1;
+    const Keyframe* right = first + 1;
     while (!(t < right->time)) ++right;
     const Keyframe& k1 = *right;
     const Keyframe& k0 = *(right - 1);
@@ -71,16 +103,19 @@ int Curve::AddKey(const Keyframe& key) {
                    " is not a finite number; key not added");
         return -1;
     }
-    const auto at = std::lower_bound(keys.begin(), keys.end(), key, ByTime);
-    if (at != keys.end() && at->time == key.time) {
+    const std::span<const Keyframe> old = keys();
+    const auto at = std::lower_bound(old.begin(), old.end(), key, ByTime);
+    if (at != old.end() && at->time == key.time) {
         Log::error("Curve::AddKey: a key already exists at time " + std::to_string(key.time) +
                    "; key not added");
         return -1;
     }
-    const auto inserted = keys.insert(at, key);
-    return static_cast<int>(inserted - keys.begin());
+    const auto index = at - old.begin();
+    // A fresh block: copies made before still read the keys they were made with.
+    std::vector<Keyframe> grown(old.begin(), old.end());
+    grown.insert(grown.begin() + index, key);
+    Assign(grown);
+    return static_cast<int>(index);
 }
-
-void Curve::SortKeys() { std::stable_sort(keys.begin(), keys.end(), ByTime); }
 
 } // namespace tv

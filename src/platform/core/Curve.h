@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace tv {
@@ -16,15 +18,15 @@ struct Keyframe {
 
 /// A designer-tuned function of one variable: keyframes joined by cubic Hermite segments.
 /// Before the first key and after the last one it holds their values.
+///
+/// A value type whose keys never change in place: a copy shares its original's keys, and
+/// AddKey gives the curve keys of its own. Many parts evaluate equal curves every step (a
+/// car's four tyres, every car of a fleet); sharing lets them read one copy of the keys.
 class Curve {
 public:
-    /// The keys, sorted by time. AddKey keeps the order; code that fills this directly
-    /// should call SortKeys() afterwards.
-    std::vector<Keyframe> keys;
-
     Curve() = default;
+    /// Keys in any order; sorted by time, equal times keeping their order.
     explicit Curve(std::vector<Keyframe> initialKeys);
-
     /// Straight line from (t0, v0) to (t1, v1): both tangents equal the slope.
     static Curve Linear(float t0, float v0, float t1, float v1);
     /// Smooth S from (t0, v0) to (t1, v1): flat tangents at both ends.
@@ -34,20 +36,31 @@ public:
 
     /// Value at t; 0 for an empty curve.
     float Evaluate(float t) const;
-
     /// Inserts a key with flat tangents. Returns its index, or -1 (with an error logged) if
     /// a key already sits at that time.
     int AddKey(float time, float value);
     int AddKey(const Keyframe& key);
-    void SortKeys();
 
+    /// The keys, sorted by time.
+    std::span<const Keyframe> keys() const { return {keys_.get(), count_}; }
     /// Number of keys.
-    std::size_t length() const { return keys.size(); }
+    std::size_t length() const { return count_; }
     /// Time of the first / last key; 0 for an empty curve.
-    float FirstKeyTime() const { return keys.empty() ? 0.f : keys.front().time; }
-    float LastKeyTime() const { return keys.empty() ? 0.f : keys.back().time; }
+    float FirstKeyTime() const { return count_ == 0 ? 0.f : keys_[0].time; }
+    float LastKeyTime() const { return count_ == 0 ? 0.f : keys_[count_ - 1].time; }
+    /// Whether both read the very same keys (one is a copy of the other, neither changed since).
+    bool SharesKeysWith(const Curve& other) const { return keys_ == other.keys_; }
+    /// The same keys, bit for bit (-0 and +0 differ, a NaN equals its copy).
+    bool SameBitsAs(const Curve& other) const;
 
-    bool operator==(const Curve&) const = default;
+    /// Equal keys, compared as numbers; curves sharing their keys are equal.
+    bool operator==(const Curve& other) const;
+
+private:
+    void Assign(const std::vector<Keyframe>& sorted);
+
+    std::shared_ptr<const Keyframe[]> keys_;
+    std::size_t count_ = 0;
 };
 
 } // namespace tv

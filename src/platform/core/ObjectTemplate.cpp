@@ -16,8 +16,8 @@ using json = nlohmann::json;
 /// by Capture ("$" = root, "$0/2" = second child of the root's first child).
 class TreeRefReader : public RefReader {
 public:
-    TreeRefReader(GameObject& root, const std::vector<Ref<Object>>& externals)
-        : root_(root), externals_(externals) {}
+    TreeRefReader(GameObject& root, const std::vector<Ref<Object>>& externals, std::vector<Curve>& curves)
+        : root_(root), externals_(externals), curves_(curves) {}
     GameObject* FindObject(std::string_view path) const override {
         if (path.empty() || path == ".") return &root_;
         if (path[0] == '$') {
@@ -39,10 +39,20 @@ public:
     Object* External(std::size_t index) const override {
         return index < externals_.size() ? externals_[index].get() : nullptr;
     }
+    void ShareKeys(Curve& c) const override {
+        if (c.length() == 0) return;
+        for (const Curve& seen : curves_)
+            if (seen.SameBitsAs(c)) {
+                c = seen;
+                return;
+            }
+        curves_.push_back(c);
+    }
 
 private:
     GameObject& root_;
     const std::vector<Ref<Object>>& externals_;
+    std::vector<Curve>& curves_;
 };
 
 class CaptureRefWriter : public RefWriter {
@@ -188,8 +198,8 @@ struct TreeBuilder {
         return go;
     }
 
-    void SetFields(GameObject& root, const std::vector<Ref<Object>>& externals) {
-        TreeRefReader refs(root, externals);
+    void SetFields(GameObject& root, const std::vector<Ref<Object>>& externals, std::vector<Curve>& curves) {
+        TreeRefReader refs(root, externals, curves);
         for (std::size_t i = 0; i < pending.size(); ++i) {
             Component& c = *pending[i].first;
             const json& data = *pending[i].second;
@@ -224,7 +234,8 @@ std::optional<ObjectTemplate> ObjectTemplate::FromJson(json data, std::string so
         Engine scratch;
         TreeBuilder b{scratch, types, source, {}, {}, {}, &errors};
         GameObject& root = b.Node(data, "", nullptr);
-        b.SetFields(root, {});
+        std::vector<Curve> curves;
+        b.SetFields(root, {}, curves);
     }
     if (!errors.empty()) {
         error = errors.front();
@@ -295,7 +306,7 @@ GameObject& ObjectTemplate::Build(Engine& engine, const Vector3& position, const
     root.transform_.localPosition_ = parent ? parent->InverseTransformPoint(position) : position;
     root.transform_.localRotation_ = parent ? glm::inverse(parent->rotation()) * rotation : rotation;
     root.transform_.WorldChanged();
-    b.SetFields(root, externals_);
+    b.SetFields(root, externals_, curves_);
     for (const auto& e : errors) Log::error(e);
     for (Component* c : b.created) {
         if (c->destroyed_) continue;

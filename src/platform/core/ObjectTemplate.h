@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Curve.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
@@ -58,6 +59,9 @@ private:
     std::string source_;
     std::vector<Ref<Object>> externals_;
     TypeRegistry ownTypes_;
+    /// The distinct curves its copies were given so far: each copy's curves share these
+    /// keys instead of holding keys of their own (the template's data never changes).
+    mutable std::vector<Curve> curves_;
 };
 
 } // namespace tv

@@ -14,6 +14,7 @@
 namespace tv {
 
 class Component;
+class Curve;
 class GameObject;
 class Object;
 class Sequence;
@@ -30,6 +31,9 @@ public:
     virtual ~RefReader() = default;
     virtual GameObject* FindObject(std::string_view path) const = 0;
     virtual Object* External(std::size_t index) const = 0;
+    /// Lets a curve just read share the keys of an equal one read before, so the copies of
+    /// a template read one set of keys. By default each curve keeps its own.
+    virtual void ShareKeys(Curve&) const {}
 };
 
 /// Turns object references into data while fields are written out.

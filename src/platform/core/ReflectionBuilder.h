@@ -155,9 +155,9 @@ template <> struct FieldCodec<Curve> {
     static constexpr const char* name = "curve";
     static void Write(const Curve& c, nlohmann::json& j, RefWriter&) {
         j = nlohmann::json::array();
-        for (const Keyframe& k : c.keys) j.push_back({k.time, k.value, k.inTangent, k.outTangent});
+        for (const Keyframe& k : c.keys()) j.push_back({k.time, k.value, k.inTangent, k.outTangent});
     }
-    static std::string Read(Curve& c, const nlohmann::json& j, const RefReader&) {
+    static std::string Read(Curve& c, const nlohmann::json& j, const RefReader& refs) {
         if (!j.is_array()) return detail::Expected("an array of keys [time, value, in, out]", j);
         Curve out;
         for (std::size_t i = 0; i < j.size(); ++i) {
@@ -169,6 +169,7 @@ template <> struct FieldCodec<Curve> {
                 return "[" + std::to_string(i) + "]: " + e;
             out.AddKey(Keyframe{f[0], f[1], f[2], f[3]});
         }
+        refs.ShareKeys(out);
         c = std::move(out);
         return {};
     }

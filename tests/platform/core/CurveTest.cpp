@@ -27,8 +27,8 @@ TEST(CurveTest, LinearIsAStraightLine) {
     struct Case { float t, v; };
     for (const Case k : {Case{1.f, 10.f}, Case{1.5f, 12.5f}, Case{2.f, 15.f}, Case{2.9f, 19.5f}, Case{3.f, 20.f}})
         EXPECT_NEAR(k.v, c.Evaluate(k.t), 1e-4f) << k.t;
-    EXPECT_EQ(5.f, c.keys[0].outTangent);
-    EXPECT_EQ(5.f, c.keys[1].inTangent);
+    EXPECT_EQ(5.f, c.keys()[0].outTangent);
+    EXPECT_EQ(5.f, c.keys()[1].inTangent);
 }
 
 TEST(CurveTest, EaseInOutIsTheSmoothstep) {
@@ -86,8 +86,31 @@ TEST(CurveTest, AddKeyRejectsADuplicateTime) {
     EXPECT_EQ(1, c.AddKey(0.5f, 9.f));
     EXPECT_EQ(-1, c.AddKey(0.5f, 3.f));
     EXPECT_EQ(3u, c.length());
-    EXPECT_EQ(9.f, c.keys[1].value);
+    EXPECT_EQ(9.f, c.keys()[1].value);
     EXPECT_TRUE(capture.contains("Curve::AddKey"));
+}
+
+TEST(CurveTest, ACopySharesKeysUntilOneOfThemGetsAKey) {
+    Curve a = Curve::Linear(0.f, 0.f, 1.f, 2.f);
+    Curve b = a;
+    EXPECT_TRUE(b.SharesKeysWith(a));
+    EXPECT_TRUE(b.SameBitsAs(a));
+    ASSERT_EQ(1, b.AddKey(0.5f, 5.f));
+    EXPECT_FALSE(b.SharesKeysWith(a));
+    EXPECT_EQ(2u, a.length());
+    EXPECT_FLOAT_EQ(1.f, a.Evaluate(0.5f));
+    EXPECT_FLOAT_EQ(5.f, b.Evaluate(0.5f));
+
+    // Bits, not numbers: a -0 key differs from a +0 key, a NaN key matches its copy.
+    const Curve plus({Keyframe{0.f, 1.f, 0.f, 0.f}});
+    const Curve minus({Keyframe{-0.f, 1.f, 0.f, 0.f}});
+    EXPECT_EQ(plus, minus);
+    EXPECT_FALSE(plus.SameBitsAs(minus));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Curve odd({Keyframe{0.f, nan, 0.f, 0.f}});
+    EXPECT_TRUE(odd.SameBitsAs(Curve({Keyframe{0.f, nan, 0.f, 0.f}})));
+    EXPECT_FALSE(Curve().SameBitsAs(plus));
+    EXPECT_TRUE(Curve().SameBitsAs(Curve()));
 }
 
 TEST(CurveTest, EqualityComparesKeys) {

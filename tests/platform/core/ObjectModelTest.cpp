@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ObjectTemplate.h"
@@ -176,6 +178,46 @@ TEST(Templates, LoadFromDataWithFieldsSetBeforeAwake) {
     EXPECT_EQ(g->team[0].get(), g.get());
     EXPECT_FALSE(body->GetComponent<Gadget>()->enabled());
     EXPECT_FLOAT_EQ(g->offset.z, 3.f);
+}
+
+TEST(Templates, CopiesShareEqualCurvesAndAKeyAddedToOneLeavesTheOthers) {
+    Engine e;
+    e.types().Register<Gadget>();
+    std::string error;
+    auto t = ObjectTemplate::FromJson(nlohmann::json::parse(R"({
+        "components": [ { "type": "Gadget", "curve": [[0, 0], [1, 2]] } ],
+        "children": [ { "name": "Same", "components": [ { "type": "Gadget", "curve": [[0, 0], [1, 2]] } ] },
+                      { "name": "Other", "components": [ { "type": "Gadget", "curve": [[0, 0], [1, 3]] } ] },
+                      { "name": "SignedZero", "components": [ { "type": "Gadget", "curve": [[-0.0, 0], [1, 2]] } ] } ]
+    })"),
+                                      "shared.json", e.types(), error);
+    ASSERT_TRUE(t) << error;
+    GameObject& a = e.Instantiate(*t, {0, 0, 0}, kQuatIdentity);
+    GameObject& b = e.Instantiate(*t, {5, 0, 0}, kQuatIdentity);
+    const auto curveOf = [](GameObject& root, const char* child) -> Curve& {
+        GameObject& go = *child ? root.transform().Find(child)->gameObject() : root;
+        return go.GetComponent<Gadget>()->curve;
+    };
+    Curve& ca = curveOf(a, "");
+    EXPECT_TRUE(ca.SharesKeysWith(curveOf(a, "Same")));
+    EXPECT_TRUE(ca.SharesKeysWith(curveOf(b, "")));
+    EXPECT_TRUE(ca.SharesKeysWith(curveOf(b, "Same")));
+    EXPECT_FALSE(ca.SharesKeysWith(curveOf(a, "Other")));
+    // Equal as numbers, yet not the same bits: each keeps what its data said.
+    EXPECT_FALSE(ca.SharesKeysWith(curveOf(a, "SignedZero")));
+    EXPECT_TRUE(std::signbit(curveOf(b, "SignedZero").keys()[0].time));
+    EXPECT_FLOAT_EQ(curveOf(a, "Other").Evaluate(1.f), 3.f);
+
+    ASSERT_EQ(ca.AddKey(2.f, 10.f), 2);
+    EXPECT_FLOAT_EQ(ca.Evaluate(2.f), 10.f);
+    EXPECT_FLOAT_EQ(curveOf(b, "").Evaluate(2.f), 2.f);
+    EXPECT_EQ(curveOf(a, "Same").length(), 2u);
+    EXPECT_TRUE(curveOf(b, "").SharesKeysWith(curveOf(a, "Same")));
+
+    // A later copy still gets the template's keys, not the changed ones.
+    GameObject& c = e.Instantiate(*t, {9, 0, 0}, kQuatIdentity);
+    EXPECT_EQ(curveOf(c, "").length(), 2u);
+    EXPECT_TRUE(curveOf(c, "").SharesKeysWith(curveOf(b, "")));
 }
 
 struct BadTemplate {
