@@ -8,8 +8,9 @@
 // alternating runs. Two figures a side: the physics step (ours: the engine's fixed step,
 // every component's FixedUpdate and the physics; Bullet: stepSimulation) and the whole
 // frame (ours: RunFrame, which adds the per-frame Update work such as the wheels' visual
-// spin; both: the little driver that steers the cars). Heap allocations are counted during the timed steps: global operator
-// new is replaced below, and Bullet's own allocator is hooked, so both are seen.
+// spin; both: the little driver that steers the cars). Heap allocations are counted during
+// the timed steps: global operator new is replaced below, and Bullet's own allocator is
+// hooked, so both are seen.
 //
 // To find where a step allocates: gdb build/bench/VehicleBench, `break VehicleBenchAllocation`,
 // run, `bt` — the hook is only called for allocations inside our timed steps. To profile the
@@ -418,11 +419,14 @@ RunResult RunBullet(int cars) {
     return r;
 }
 
-/// The faster of two runs for each time; allocations and strays from the run with the
-/// faster step.
+/// The faster of two runs for each time; the most allocations and the farthest stray of
+/// either, so a run that allocated or lost a car is not hidden by a faster one.
 RunResult Best(const RunResult& a, const RunResult& b) {
     RunResult r = a.usPerStep <= b.usPerStep ? a : b;
     r.usPerFrame = std::min(a.usPerFrame, b.usPerFrame);
+    r.newPerStep = std::max(a.newPerStep, b.newPerStep);
+    r.bulletPerStep = std::max(a.bulletPerStep, b.bulletPerStep);
+    r.worstStray = std::max(a.worstStray, b.worstStray);
     return r;
 }
 
