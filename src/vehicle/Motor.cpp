@@ -65,6 +65,8 @@ void Motor::Reflect(TypeBuilder<Motor>& b) {
 
 bool Motor::IsPlayerEngine() const { return CompareTag("IgrokMotor"); }
 
+bool Motor::HasTank() const { return maxBoost > 0.f; }
+
 // ---- creation ----
 
 void Motor::Start() {
@@ -159,7 +161,8 @@ void Motor::FixedUpdate() {
     const float timeScale = static_cast<float>(time().timeScale);
 
     if (boostMeter.bound()) {
-        SetGauge(maxBoost > 0.f ? 100.f - boost / maxBoost * 100.f : 100.f);
+        // No tank means nothing to burn: the gauge stays cold rather than reading as spent.
+        SetGauge(HasTank() ? 100.f - boost / maxBoost * 100.f : 0.f);
         if (destructedByHit && !isDestructing) {
             isDestructing = true;
             destructedByHit = false;
@@ -187,7 +190,7 @@ void Motor::FixedUpdate() {
 
     boostPrev = boosting;
 
-    if (canBoost && boost > -0.4f) {
+    if (canBoost && HasTank() && boost > -0.4f) {
         if ((boosting || boostReleased) && car.boostButton && car.accelInput != 0.f) {
             boosting = true;
             boostReleased = false;

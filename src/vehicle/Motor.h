@@ -53,7 +53,7 @@ public:
     bool boostPrev = false;
     /// Extra force by speed (hover engines).
     Curve boostPowerCurve = Curve::EaseInOut(0.f, 0.1f, 50.f, 0.2f);
-    /// Tank size, > 0.
+    /// Tank size; 0 or less means the car has no nitro (the gauge reads 0, it never overheats).
     float maxBoost = 1.f;
     /// Drain and refill rate factor.
     float boostBurnRate = 0.05f;
@@ -100,6 +100,8 @@ public:
 
 protected:
     bool IsPlayerEngine() const;
+    /// A tank of size 0 or less holds no nitro.
+    bool HasTank() const;
 
 private:
     void OverheatCheck();

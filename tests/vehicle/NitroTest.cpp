@@ -118,6 +118,23 @@ TEST(Nitro, AHitWrecksAtOnceAndTheGraceEndsSixSecondsLater) {
     EXPECT_TRUE(car.motor->crashing);
 }
 
+TEST(Nitro, ACarWithoutATankHasNoNitroAndNeverOverheats) {
+    for (const float tank : {0.f, -1.f}) {
+        NitroCar car(true);
+        car.motor->maxBoost = tank;
+        bool everBoosted = false, everWarned = false;
+        for (int i = 0; i < 12 * kStepsPerSecond; ++i) {
+            car.Run(0.02);
+            everBoosted |= car.motor->boosting;
+            everWarned |= car.motor->isRun || car.motor->destructed;
+        }
+        EXPECT_FALSE(everBoosted) << "tank " << tank;
+        EXPECT_FALSE(everWarned) << "tank " << tank;
+        EXPECT_FLOAT_EQ(car.motor->_boostValue, 0.f) << "tank " << tank;
+        EXPECT_FLOAT_EQ(car.gauge->value, 0.f) << "tank " << tank;
+    }
+}
+
 TEST(Nitro, AnAiEngineNeverPushesTheBody) {
     CarRigOptions o;
     o.tag = "Untagged";
