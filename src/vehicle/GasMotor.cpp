@@ -61,11 +61,14 @@ void GasMotor::FixedUpdate() {
     if (ignition) {
         const float follow = math::Clamp01((1.f - inertia) * timeScale);
         drive.rpm = math::Lerp(drive.rpm, actualInput * maxRPM * 1000.f, follow);
+        // The target torque is the full power even at zero throttle: with the spin target at
+        // zero, wheels turning against it (rolling on in the reverse band) are held back,
+        // and only wheels running ahead of the target go free.
         if (drive.feedbackRPM > drive.rpm) {
             drive.torque = 0.f;
         } else {
             drive.torque = torqueCurve.Evaluate(drive.feedbackRPM * 0.001f) *
-                           math::Lerp(drive.torque, power * std::fabs(math::Sign3(actualInput)), follow) * health;
+                           math::Lerp(drive.torque, power * std::fabs(math::Sign(actualInput)), follow) * health;
         }
         const std::size_t n = outputDrives.size();
         if (n >= 1) {

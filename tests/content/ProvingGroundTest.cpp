@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
+#include "vehicle/DriveForce.h"
 #include "vehicle/GearboxTransmission.h"
 #include "vehicle/GasMotor.h"
 #include "vehicle/VehicleParent.h"
@@ -97,6 +99,38 @@ TEST_P(EachCar, FullThrottleMeetsTheArcadeTargetsAndUsesEveryGear) {
     for (int g = 2; g < static_cast<int>(gearbox->gears.size()); ++g) EXPECT_TRUE(gears.count(g)) << "gear " << g << " never used";
 }
 
+// The shipped gearbox takes a real shift: for a tenth to a quarter of a second after each
+// upshift no torque reaches the wheels.
+TEST_P(EachCar, EveryUpshiftCutsTheDriveForATenthToAQuarterSecond) {
+    GroundRun run(GetParam(), Script(R"([{"t": 0, "accel": 1}])"));
+    ASSERT_TRUE(run.car);
+    auto gearbox = RefCast<GasMotor>(run.car->engine)->transmission;
+    ASSERT_TRUE(gearbox);
+    EXPECT_GE(gearbox->shiftDelay, 10.f);  // hundredths of a second
+    EXPECT_LE(gearbox->shiftDelay, 25.f);
+    std::vector<double> gaps;
+    bool shifted = false;  // an upshift began; its cut starts in the next step
+    double cutSince = -1.0;
+    int gear = gearbox->currentGear;
+    run.Until(20.0, [&] {
+        const double t = run.engine.time().time;
+        const bool cut = gearbox->newDrive->torque == 0.f;
+        if (gearbox->currentGear > gear && t > 5.0) shifted = true;
+        gear = gearbox->currentGear;
+        if (shifted && cut && cutSince < 0.0) cutSince = t;
+        if (cutSince >= 0.0 && !cut) {
+            gaps.push_back(t - cutSince);
+            shifted = false;
+            cutSince = -1.0;
+        }
+    });
+    ASSERT_EQ(gaps.size(), 4u);  // 2 -> 3 -> 4 -> 5 -> 6
+    for (double g : gaps) {
+        EXPECT_GE(g, 0.08);  // within a frame of the shift time
+        EXPECT_LE(g, 0.27);
+    }
+}
+
 TEST_P(EachCar, CornersNearOneG) {
     GroundRun run(GetParam(), Script(R"([{"t": 0}, {"t": 5, "accel": 1}, {"t": 9, "accel": 0.5, "steer": 1}])"));
     double sum = 0.0;
@@ -111,6 +145,23 @@ TEST_P(EachCar, CornersNearOneG) {
     const double g = sum / n / 9.81;
     EXPECT_GT(g, 0.8);
     EXPECT_LT(g, 1.4);
+}
+
+// Lifting off at town speed: the gearbox drops into its reverse band at 36 km/h and the
+// engine, aiming at zero spin, holds the wheels back, so the car comes to rest in a few
+// seconds instead of rolling on at walking pace.
+TEST_P(EachCar, LiftingOffAtTownSpeedComesToRestOnTheEngine) {
+    GroundRun run(GetParam(), Script(R"([{"t": 0}, {"t": 5, "accel": 1}, {"t": 7.2, "accel": 0}])"));
+    float lift = 0.f;
+    double restAt = -1.0;
+    run.Until(20.0, [&] {
+        const double t = run.engine.time().time;
+        if (t < 7.2) lift = run.car->speed;
+        else if (restAt < 0.0 && run.car->speed < 0.5f) restAt = t - 7.2;
+    });
+    EXPECT_GT(lift, 40.f);
+    EXPECT_GT(restAt, 2.5);  // a drag, not a brake
+    EXPECT_LT(restAt, 6.0);
 }
 
 /// Horizontal drift and vertical bob of the idle car from 1 s to 20 s of level time.

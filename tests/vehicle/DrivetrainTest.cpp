@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
+#include <string>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -283,18 +285,46 @@ TEST(Engine, FullInertiaFreezesSpinAndTorque) {
     EXPECT_FLOAT_EQ(rig.motor->targetDrive->torque, 0.f);
 }
 
-TEST(Engine, WheelsSpinningFasterThanTheTargetGetNoTorque) {
+struct FeedbackCase {
+    float throttle;
+    float feedbackRPM;  ///< the rig's target is throttle x 8,000 rpm
+    bool torque;
+};
+void PrintTo(const FeedbackCase& c, std::ostream* os) {
+    *os << "throttle " << c.throttle << ", feedback " << c.feedbackRPM << " rpm";
+}
+class EngineFeedback : public ::testing::TestWithParam<FeedbackCase> {};
+
+// At part throttle the target is well above zero, so only the feedback rule can cut the
+// torque; at zero throttle the target torque is still the full power.
+TEST_P(EngineFeedback, WheelsSpinningFasterThanTheTargetGetNoTorque) {
+    const FeedbackCase c = GetParam();
     CarRig rig;
     rig.Run(0.1);
     DriveForce& d = *rig.motor->targetDrive;
     rig.motor->SetEnabled(false);
     d.rpm = 1000.f;
-    d.feedbackRPM = 2000.f;
+    d.torque = 0.5f;
+    d.feedbackRPM = c.feedbackRPM;
     rig.motor->SetEnabled(true);
-    rig.vp->accelInput = 0.f;
+    rig.vp->accelInput = c.throttle;
     rig.engine.RunFrame(0.02);
-    EXPECT_FLOAT_EQ(d.torque, 0.f);
+    EXPECT_FLOAT_EQ(d.rpm, c.throttle * 8000.f);
+    if (c.torque)
+        EXPECT_GT(d.torque, 0.4f);
+    else
+        EXPECT_FLOAT_EQ(d.torque, 0.f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineFeedback,
+                         ::testing::Values(FeedbackCase{0.f, 2000.f, false}, FeedbackCase{0.5f, 6000.f, false},
+                                           FeedbackCase{0.5f, 3000.f, true}, FeedbackCase{0.f, -500.f, true}),
+                         [](const ::testing::TestParamInfo<FeedbackCase>& i) {
+                             const FeedbackCase& c = i.param;
+                             return "Throttle" + std::to_string(static_cast<int>(c.throttle * 100.f)) + "Feedback" +
+                                    (c.feedbackRPM < 0.f ? "Minus" : "") +
+                                    std::to_string(static_cast<int>(std::fabs(c.feedbackRPM)));
+                         });
 
 TEST(Engine, AiEnginesGetARandomPowerInRange) {
     CarRigOptions o;

@@ -95,6 +95,8 @@ TEST(WheelSlip, ZeroForwardSlipGivesNoForwardFrictionWhateverTheCurve) {
     w.forwardFrictionCurve = Curve::Constant(0.f, 1.f, 1.f);
     w.sidewaysFrictionCurve = Curve::Constant(0.f, 1.f, 0.f);
     w.frictionSmoothness = 0.f;
+    // Undriven, so the engine (which holds driven wheels at zero spin when idle) leaves it be.
+    rig.sus[0]->driveEnabled = false;
     rig.Run(6.0);
     // At rest the wheel spins with the ground: no slip, so no push along the rolling axis.
     const Vector3 rolling = w.transform().right();
