@@ -27,8 +27,9 @@ CLI::Validator NumberAtLeast(double min, bool strict) {
 void AppOptions::Register(CLI::App& app) {
     app.add_flag("--headless", headless, "Run without a window or sound, as fast as possible");
     app.add_option("--scene", scene, "First scene: build index or name (GAME = 4 city race, FreeRide = 2 city free ride, ProvingGround = 7 test track, Demo = 6 platform demo)")->capture_default_str();
-    secondsOption_ = app.add_option("--seconds", seconds, "Headless: simulated seconds to run (0 = until the scene ends the run)")
+    app.add_option("--seconds", seconds, "Headless: simulated seconds to run (0 = until the scene ends the run)")
         ->check(NumberAtLeast(0.0, false))
+        ->each([this](const std::string&) { secondsGiven = true; })
         ->capture_default_str();
     app.add_option("--frame-time", frameTime, "Headless: fixed frame time in seconds")
         ->check(NumberAtLeast(0.0, true))
@@ -37,7 +38,5 @@ void AppOptions::Register(CLI::App& app) {
     app.add_option("--data-dir", dataDir, "Folder of the stored preferences (default: $XDG_DATA_HOME/torvane)");
     app.add_flag("--quiet", quiet, "Do not echo log lines to stderr");
 }
-
-bool AppOptions::SecondsGiven() const { return secondsOption_ && secondsOption_->count() > 0; }
 
 } // namespace tv

@@ -5,7 +5,6 @@
 
 namespace CLI {
 class App;
-class Option;
 }
 
 namespace tv {
@@ -25,12 +24,11 @@ struct AppOptions {
     std::string dataDir;
     bool quiet = false;
 
-    void Register(CLI::App& app);
-    /// True once the parsed command line named --seconds.
-    bool SecondsGiven() const;
+    /// True once the parsed command line named --seconds. A plain value: the parser and
+    /// its options are gone when the run reads it.
+    bool secondsGiven = false;
 
-private:
-    const CLI::Option* secondsOption_ = nullptr;
+    void Register(CLI::App& app);
 };
 
 } // namespace tv

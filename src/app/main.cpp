@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     tv::Log::setEchoToStderr(!options.quiet);
     // A run that waits for the finish screen needs no --seconds; half an hour of race time
     // still ends a race that never finishes.
-    if (!content.resultsFile.empty() && !options.SecondsGiven()) options.seconds = 1800.0;
+    if (!content.resultsFile.empty() && !options.secondsGiven) options.seconds = 1800.0;
 
     // The window holds the GL context, so it is created before the engine and outlives it.
     std::unique_ptr<tv::DesktopWindow> window;

@@ -3,7 +3,7 @@
 
 #include "platform/core/AssetLocator.h"
 #include "platform/core/Engine.h"
-#include "platform/core/JsonFile.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 
 namespace tv {
@@ -81,7 +81,7 @@ std::shared_ptr<const ObjectTemplate> CarCatalog::Share(std::string_view name, V
     auto& slot = cache_[key];
     const auto file = AssetLocator::Find("cars/" + std::string(name) + ".json");
     std::string error;
-    auto json = ReadJsonFile(file, error);
+    auto json = JsonReader::ReadFile(file, ObjectTemplate::kFileLimits, error);
     if (!json) {
         Log::error("car template " + error);
         return nullptr;
@@ -100,7 +100,7 @@ std::shared_ptr<const ObjectTemplate> CarCatalog::Share(std::string_view name, V
         const std::string part(kit.substr(begin, end - begin));
         begin = end + 1;
         const auto kitFile = AssetLocator::Find("cars/kits/" + part + ".json");
-        auto kitJson = ReadJsonFile(kitFile, error);
+        auto kitJson = JsonReader::ReadFile(kitFile, ObjectTemplate::kFileLimits, error);
         if (!kitJson) {
             Log::error("car kit " + error);
             return nullptr;

@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/JsonFile.h"
+#include "platform/core/JsonReader.h"
+#include "platform/core/TextExcerpt.h"
 
 namespace tv {
 
@@ -16,14 +17,14 @@ std::optional<DriveScript> DriveScript::Parse(const nlohmann::json& data, const 
     DriveScript script;
     for (std::size_t i = 0; i < data.size(); ++i) {
         const auto& k = data[i];
-        const std::string at = "[" + std::to_string(i) + "]";
+        const std::string at = "/" + std::to_string(i);
         if (!k.is_object()) return fail(at, "expected an object");
         Key key;
-        if (!k.contains("t") || !k["t"].is_number()) return fail(at + ".t", "expected a number of seconds");
+        if (!k.contains("t") || !k["t"].is_number()) return fail(at + "/t", "expected a number of seconds");
         key.t = k["t"].get<double>();
-        if (!(key.t >= 0.0)) return fail(at + ".t", "must be >= 0");
+        if (!(key.t >= 0.0)) return fail(at + "/t", "must be >= 0");
         if (!script.keys_.empty() && key.t < script.keys_.back().t)
-            return fail(at + ".t", "key frames must be in time order");
+            return fail(at + "/t", "key frames must be in time order");
         for (auto it = k.begin(); it != k.end(); ++it) {
             const std::string& name = it.key();
             const auto& v = it.value();
@@ -33,17 +34,17 @@ std::optional<DriveScript> DriveScript::Parse(const nlohmann::json& data, const 
                             : name == "ebrake" ? &key.ebrake
                                                : nullptr;
             if (target) {
-                if (!v.is_number()) return fail(at + "." + name, "expected a number");
+                if (!v.is_number()) return fail(at + "/" + name, "expected a number");
                 double d = v.get<double>();
                 double lo = name == "ebrake" ? 0.0 : -1.0;
                 if (d < lo || d > 1.0)
-                    return fail(at + "." + name, "must be within " + std::string(name == "ebrake" ? "0" : "-1") + "..1");
+                    return fail(at + "/" + name, "must be within " + std::string(name == "ebrake" ? "0" : "-1") + "..1");
                 *target = static_cast<float>(d);
             } else if (name == "boost") {
-                if (!v.is_boolean()) return fail(at + ".boost", "expected true or false");
+                if (!v.is_boolean()) return fail(at + "/boost", "expected true or false");
                 key.boost = v.get<bool>();
             } else if (name != "t") {
-                return fail(at + "." + name, "unknown key (use t, accel, brake, steer, ebrake, boost)");
+                return fail(at + "/" + ShortenText(name), "unknown key (use t, accel, brake, steer, ebrake, boost)");
             }
         }
         script.keys_.push_back(key);
@@ -52,7 +53,8 @@ std::optional<DriveScript> DriveScript::Parse(const nlohmann::json& data, const 
 }
 
 std::optional<DriveScript> DriveScript::Load(const std::filesystem::path& file, std::string& error) {
-    auto data = ReadJsonFile(file, error);
+    // An array of flat key frames: two levels. A megabyte is hours of key frames.
+    auto data = JsonReader::ReadFile(file, JsonReader::Limits{2, 1u << 20}, error);
     if (!data) return std::nullopt;
     return Parse(*data, file.string(), error);
 }

@@ -23,7 +23,7 @@ public:
 
     /// Parses a JSON array of {"t", "accel", "brake", "steer", "ebrake", "boost"}; missing
     /// wishes are 0 / false. On error returns nullopt and `error` names the source and the
-    /// JSON path ("drive.json: [2].accel: expected a number").
+    /// JSON path ("drive.json: /2/accel: expected a number").
     static std::optional<DriveScript> Parse(const nlohmann::json& data, const std::string& source,
                                             std::string& error);
     static std::optional<DriveScript> Load(const std::filesystem::path& file, std::string& error);

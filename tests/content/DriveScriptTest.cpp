@@ -45,14 +45,14 @@ TEST_P(DriveScriptErrors, NameTheFileAndTheJsonPath) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DriveScriptErrors,
     ::testing::Values(BadScript{R"({"t": 0})", "drive.json: /: expected an array of key frames"},
-                      BadScript{R"([{"accel": 1}])", "drive.json: [0].t: expected a number of seconds"},
-                      BadScript{R"([{"t": 0}, {"t": 1, "accel": "full"}])", "drive.json: [1].accel: expected a number"},
-                      BadScript{R"([{"t": 0, "steer": 2}])", "drive.json: [0].steer: must be within -1..1"},
-                      BadScript{R"([{"t": 0, "ebrake": -1}])", "drive.json: [0].ebrake: must be within 0..1"},
-                      BadScript{R"([{"t": 0, "boost": 1}])", "drive.json: [0].boost: expected true or false"},
-                      BadScript{R"([{"t": 5}, {"t": 1}])", "drive.json: [1].t: key frames must be in time order"},
+                      BadScript{R"([{"accel": 1}])", "drive.json: /0/t: expected a number of seconds"},
+                      BadScript{R"([{"t": 0}, {"t": 1, "accel": "full"}])", "drive.json: /1/accel: expected a number"},
+                      BadScript{R"([{"t": 0, "steer": 2}])", "drive.json: /0/steer: must be within -1..1"},
+                      BadScript{R"([{"t": 0, "ebrake": -1}])", "drive.json: /0/ebrake: must be within 0..1"},
+                      BadScript{R"([{"t": 0, "boost": 1}])", "drive.json: /0/boost: expected true or false"},
+                      BadScript{R"([{"t": 5}, {"t": 1}])", "drive.json: /1/t: key frames must be in time order"},
                       BadScript{R"([{"t": 0, "throttle": 1}])",
-                                "drive.json: [0].throttle: unknown key (use t, accel, brake, steer, ebrake, boost)"}));
+                                "drive.json: /0/throttle: unknown key (use t, accel, brake, steer, ebrake, boost)"}));
 
 } // namespace
 } // namespace tv

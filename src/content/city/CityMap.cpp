@@ -1,8 +1,8 @@
 #include "content/city/CityMap.h"
 
-#include "content/city/CityJsonReader.h"
+#include "platform/core/JsonChecks.h"
 #include "content/city/CityMapValidator.h"
-#include "platform/core/JsonFile.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 
 namespace tv {
@@ -15,7 +15,7 @@ constexpr float kFar = 1e6f;  // bound of plain numbers whose real range the che
 
 /// Fills a CityMap from JSON, reporting each bad value through the reader.
 struct MapParser {
-    CityJsonReader& r;
+    JsonChecks& r;
     CityMap& m;
 
     float Num(const json& parent, const std::string& path, const char* key, float lo, float hi, float fallback) {
@@ -23,10 +23,10 @@ struct MapParser {
                           [&](const json& v, const std::string& p) { return r.Number(v, p, lo, hi, fallback); });
     }
     float NumRequired(const json& parent, const std::string& path, const char* key, float lo, float hi) {
-        return parent.contains(key) ? r.Number(parent[key], CityJsonReader::Join(path, key), lo, hi) : 0.f;
+        return parent.contains(key) ? r.Number(parent[key], JsonChecks::Join(path, key), lo, hi) : 0.f;
     }
     Vector2 PointRequired(const json& parent, const std::string& path, const char* key) {
-        return parent.contains(key) ? r.Point(parent[key], CityJsonReader::Join(path, key)) : Vector2(0.f);
+        return parent.contains(key) ? r.Point(parent[key], JsonChecks::Join(path, key)) : Vector2(0.f);
     }
     std::uint32_t Seed(const json& parent, const std::string& path, std::uint32_t fallback) {
         return static_cast<std::uint32_t>(r.Optional(parent, path, "seed", std::int64_t{fallback},
@@ -38,9 +38,9 @@ struct MapParser {
     template <class F> void List(const json& parent, const std::string& path, const char* key, std::size_t minSize,
                                  F&& each) {
         if (!parent.contains(key)) return;
-        const std::string p = CityJsonReader::Join(path, key);
+        const std::string p = JsonChecks::Join(path, key);
         if (!r.Array(parent[key], p, minSize)) return;
-        for (std::size_t i = 0; i < parent[key].size(); ++i) each(parent[key][i], CityJsonReader::Join(p, i));
+        for (std::size_t i = 0; i < parent[key].size(); ++i) each(parent[key][i], JsonChecks::Join(p, i));
     }
     CityMap::Area Area(const json& node, const std::string& path) {
         CityMap::Area a;
@@ -81,7 +81,7 @@ struct MapParser {
             List(j, path, key, 1, [&](const json& v, const std::string& p) {
                 if (!r.Object(v, p, {axis, "width"}, {axis, "width"})) return;
                 CityMap::Street s;
-                s.at = r.Number(v[axis], CityJsonReader::Join(p, axis), -kFar, kFar);
+                s.at = r.Number(v[axis], JsonChecks::Join(p, axis), -kFar, kFar);
                 s.width = r.Number(v["width"], p + "/width", 4.f, 60.f, 12.f);
                 out.push_back(s);
             });
@@ -254,7 +254,7 @@ std::string Report(const std::vector<std::string>& errors) {
 } // namespace
 
 std::optional<CityMap> CityMap::FromJson(const nlohmann::json& data, const std::string& source, std::string& error) {
-    CityJsonReader reader(source);
+    JsonChecks reader(source);
     CityMap map;
     map.source = source;
     MapParser{reader, map}.Root(data);
@@ -268,7 +268,8 @@ std::optional<CityMap> CityMap::FromJson(const nlohmann::json& data, const std::
 }
 
 std::optional<CityMap> CityMap::LoadFile(const std::filesystem::path& file, std::string& error) {
-    auto data = ReadJsonFile(file, error);
+    // The map's deepest values (a race line's points) sit seven levels down.
+    auto data = JsonReader::ReadFile(file, JsonReader::Limits{12, 16u << 20}, error);
     if (!data) {
         Log::error("city map " + error);
         return std::nullopt;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "content/city/CityJsonReader.h"
+#include "platform/core/JsonChecks.h"
 #include "content/city/CityMap.h"
 #include "content/city/CityPlan.h"
 
@@ -30,7 +30,7 @@ bool IsLine(const std::vector<CityMap::Street>& lines, float at) {
 
 struct Checker {
     const CityMap& m;
-    CityJsonReader& r;
+    JsonChecks& r;
     CityPlan plan{};
 
     bool Inside(const Vector2& p) const { return m.extent.Contains(p); }
@@ -46,7 +46,7 @@ struct Checker {
                float hi) {
         float previousEdge = lo;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::string p = CityJsonReader::Join(path, i) + "/" + axis;
+            const std::string p = JsonChecks::Join(path, i) + "/" + axis;
             const CityMap::Street& s = lines[i];
             if (s.at - 0.5f * s.width < lo || s.at + 0.5f * s.width > hi) {
                 r.Fail(p, "the street at " + Num(s.at) + " does not fit inside the extent " + Num(lo) + ".." + Num(hi));
@@ -109,7 +109,7 @@ struct Checker {
             r.Fail("/canal/jumpHeight", "must be lower than the slope is long (" + Num(c.jumpLength - c.jumpDeck) + ")");
         for (std::size_t i = 0; i < c.jumps.size(); ++i)
             if (!IsLine(m.northSouth, c.jumps[i]) || c.jumps[i] <= c.west || c.jumps[i] >= c.east)
-                r.Fail(CityJsonReader::Join("/canal/jumps", i),
+                r.Fail(JsonChecks::Join("/canal/jumps", i),
                        Num(c.jumps[i]) + " is not a north-south grid line crossing the canal");
         // The water must leave proper blocks on both banks.
         for (std::size_t i = 0; i < m.eastWest.size(); ++i) {
@@ -133,7 +133,7 @@ struct Checker {
 
     void Ramps() {
         for (std::size_t i = 0; i < m.ramps.size(); ++i) {
-            const std::string p = CityJsonReader::Join("/ramps", i);
+            const std::string p = JsonChecks::Join("/ramps", i);
             const CityMap::Ramp& ramp = m.ramps[i];
             if (ramp.deck >= ramp.length)
                 r.Fail(p + "/deck", "must be shorter than the length " + Num(ramp.length));
@@ -155,7 +155,7 @@ struct Checker {
 
     void Props() {
         for (std::size_t i = 0; i < m.barriers.size(); ++i) {
-            const std::string p = CityJsonReader::Join("/props/barriers", i);
+            const std::string p = JsonChecks::Join("/props/barriers", i);
             const CityMap::Barrier& b = m.barriers[i];
             const float len = glm::length(b.to - b.from);
             if (len < 0.5f || len > 500.f) r.Fail(p + "/to", "the barrier is " + Num(len) + " m long (0.5..500)");
@@ -164,7 +164,7 @@ struct Checker {
         }
         for (std::size_t i = 0; i < m.cones.size(); ++i)
             if (!Inside(m.cones[i]))
-                r.Fail(CityJsonReader::Join("/props/cones", i), Where(m.cones[i]) + " lies outside the extent");
+                r.Fail(JsonChecks::Join("/props/cones", i), Where(m.cones[i]) + " lies outside the extent");
     }
 
     void OnRoad(const Vector2& p, const std::string& path, const char* what) {
@@ -182,7 +182,7 @@ struct Checker {
         const CityMap::Race& race = m.race;
         const std::vector<Vector2>& line = race.line;
         for (std::size_t i = 0; i < line.size(); ++i) {
-            const std::string p = CityJsonReader::Join("/race/line", i);
+            const std::string p = JsonChecks::Join("/race/line", i);
             OnRoad(line[i], p, "the marker");
             if (i > 0) Way(line[i - 1], line[i], p, "the way from marker " + std::to_string(i - 1));
         }
@@ -194,15 +194,15 @@ struct Checker {
                                             Num(CityMapValidator::kLapJoin) + " m");
         }
         for (std::size_t i = 0; i < race.resetPoints.size(); ++i)
-            OnRoad(race.resetPoints[i], CityJsonReader::Join("/race/resetPoints", i), "the reset point");
+            OnRoad(race.resetPoints[i], JsonChecks::Join("/race/resetPoints", i), "the reset point");
         OnRoad(race.player, "/race/grid/player", "the player's spawn");
         for (std::size_t i = 0; i < race.ai.size(); ++i)
-            OnRoad(race.ai[i], CityJsonReader::Join("/race/grid/ai", i), "the AI spawn");
+            OnRoad(race.ai[i], JsonChecks::Join("/race/grid/ai", i), "the AI spawn");
         for (std::size_t l = 0; l < race.aiLanes.size(); ++l) {
             const std::vector<CityMap::Waypoint>& lane = race.aiLanes[l];
-            const std::string lp = CityJsonReader::Join("/race/aiLanes", l) + "/waypoints";
+            const std::string lp = JsonChecks::Join("/race/aiLanes", l) + "/waypoints";
             for (std::size_t i = 0; i < lane.size(); ++i) {
-                const std::string p = CityJsonReader::Join(lp, i);
+                const std::string p = JsonChecks::Join(lp, i);
                 OnRoad(lane[i].at, p + "/at", "the waypoint");
                 const std::size_t prev = (i + lane.size() - 1) % lane.size();
                 Way(lane[prev].at, lane[i].at, p + "/at", "the way from waypoint " + std::to_string(prev));
@@ -214,7 +214,7 @@ struct Checker {
 
 } // namespace
 
-void CityMapValidator::Check(const CityMap& map, CityJsonReader& reader) {
+void CityMapValidator::Check(const CityMap& map, JsonChecks& reader) {
     Checker c{map, reader};
     c.Extent();
     c.Lines(map.northSouth, "/streets/northSouth", "x", map.extent.min.x, map.extent.max.x);

@@ -2,7 +2,7 @@
 
 namespace tv {
 
-class CityJsonReader;
+class JsonChecks;
 class CityMap;
 
 /// The checks that need the whole map: grid lines in order and apart, the park and the
@@ -18,7 +18,7 @@ public:
     /// The lap end must lie at most this far before the lap start, metres.
     static constexpr float kLapJoin = 150.f;
 
-    static void Check(const CityMap& map, CityJsonReader& reader);
+    static void Check(const CityMap& map, JsonChecks& reader);
 };
 
 } // namespace tv

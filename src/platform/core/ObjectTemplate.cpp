@@ -2,7 +2,7 @@
 
 
 #include "platform/core/Engine.h"
-#include "platform/core/JsonFile.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
 
@@ -105,7 +105,7 @@ struct TreeBuilder {
         errors->push_back(source + ": " + where + ": " + what);
     }
 
-    GameObject& Node(const json& node, const std::string& where, Transform* parent) {
+    GameObject& Node(const json& node, const std::string& where, Transform* parent, int level = 1) {
         std::string name = node.value("name", std::string("GameObject"));
         if (node.contains("name") && !node["name"].is_string()) Fail(where + "/name", "expected a string");
         GameObject& go = engine.CreateGameObject(name, parent);
@@ -185,13 +185,16 @@ struct TreeBuilder {
             const json& kids = node["children"];
             if (!kids.is_array()) {
                 Fail(where + "/children", "expected an array");
+            } else if (level >= ObjectTemplate::kMaxLevels && !kids.empty()) {
+                Fail(where + "/children", "the tree is deeper than " + std::to_string(ObjectTemplate::kMaxLevels) +
+                                              " levels");
             } else {
                 for (std::size_t i = 0; i < kids.size(); ++i) {
                     if (!kids[i].is_object()) {
                         Fail(where + "/children/" + std::to_string(i), "expected an object");
                         continue;
                     }
-                    Node(kids[i], where + "/children/" + std::to_string(i), &go.transform());
+                    Node(kids[i], where + "/children/" + std::to_string(i), &go.transform(), level + 1);
                 }
             }
         }
@@ -251,7 +254,7 @@ std::optional<ObjectTemplate> ObjectTemplate::FromJson(json data, std::string so
 
 std::optional<ObjectTemplate> ObjectTemplate::LoadFile(const std::filesystem::path& file, const TypeRegistry& types,
                                                        std::string& error) {
-    auto data = ReadJsonFile(file, error);
+    auto data = JsonReader::ReadFile(file, kFileLimits, error);
     if (!data) return std::nullopt;
     return FromJson(std::move(*data), file.string(), types, error);
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Curve.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
@@ -31,6 +32,12 @@ class Transform;
 /// the second component of the field's type on "a").
 class ObjectTemplate {
 public:
+    /// Deepest object tree a template may hold, levels of "children" (the root is level 1).
+    static constexpr int kMaxLevels = 64;
+    /// Reading limits of template and kit files: each tree level is two JSON levels (the
+    /// node and its "children" array), and a field's value (a curve's keys) adds a few more.
+    static constexpr JsonReader::Limits kFileLimits{2 * kMaxLevels + 8, 16u << 20};
+
     ObjectTemplate() = default;
 
     /// Checks the tree against the component types (unknown types or fields, wrong value

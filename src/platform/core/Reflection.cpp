@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/JsonReader.h"
+
 namespace tv {
 
 std::string DemangledTypeName(const std::type_info& type) {
@@ -94,9 +96,17 @@ std::string ReadFloats(const nlohmann::json& j, float* out, int n, const char* w
     for (int i = 0; i < n; ++i) {
         const auto& e = j[static_cast<std::size_t>(i)];
         if (!e.is_number()) return Expected(what, j);
-        out[i] = e.get<float>();
+        const double d = e.get<double>();
+        if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+            return "[" + std::to_string(i) + "]: " +
+                   OutOfRange(e, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+        out[i] = static_cast<float>(d);
     }
     return {};
+}
+
+std::string OutOfRangeText(const nlohmann::json& j, const std::string& lo, const std::string& hi) {
+    return JsonReader::Excerpt(j) + " is outside " + lo + ".." + hi;
 }
 
 Component* FindNthComponent(GameObject& go, int n, bool (*isT)(Component*)) {

@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -29,6 +32,12 @@ inline std::string Expected(const char* what, const nlohmann::json& j) {
     return std::string("expected ") + what + ", got " + JsonTypeName(j);
 }
 std::string ReadFloats(const nlohmann::json& j, float* out, int n, const char* what);
+/// "<value> is outside <lo>..<hi>", the value quoted short.
+std::string OutOfRangeText(const nlohmann::json& j, const std::string& lo, const std::string& hi);
+template <class N> std::string OutOfRange(const nlohmann::json& j, N lo, N hi) {
+    if constexpr (std::is_integral_v<N>) return OutOfRangeText(j, std::to_string(lo), std::to_string(hi));
+    else return OutOfRangeText(j, nlohmann::json(lo).dump(), nlohmann::json(hi).dump());
+}
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class T> struct IsRef : std::false_type {};
@@ -55,13 +64,32 @@ struct FieldCodec<T> {
     static void Write(const T& v, nlohmann::json& j, RefWriter&) { j = v; }
     static std::string Read(T& v, const nlohmann::json& j, const RefReader&) {
         if constexpr (std::is_integral_v<T>) {
+            constexpr auto lo = std::numeric_limits<T>::min();
+            constexpr auto hi = std::numeric_limits<T>::max();
+            if (j.is_number_unsigned()) {
+                const auto u = j.get<std::uint64_t>();
+                if (u > static_cast<std::uint64_t>(hi)) return detail::OutOfRange(j, lo, hi);
+                v = static_cast<T>(u);
+                return {};
+            }
             if (j.is_number_integer()) {
-                v = j.get<T>();
+                const auto s = j.get<std::int64_t>();
+                bool inside = false;
+                if constexpr (std::is_signed_v<T>)
+                    inside = s >= static_cast<std::int64_t>(lo) && s <= static_cast<std::int64_t>(hi);
+                else
+                    inside = s >= 0 && static_cast<std::uint64_t>(s) <= static_cast<std::uint64_t>(hi);
+                if (!inside) return detail::OutOfRange(j, lo, hi);
+                v = static_cast<T>(s);
                 return {};
             }
             if (j.is_number_float()) {
-                double d = j.get<double>();
-                if (d == static_cast<double>(static_cast<long long>(d))) {
+                // Whole numbers written with a fraction or exponent ("2.0", "1e3") count; the
+                // range is checked in double before converting, which would be undefined outside it.
+                const double d = j.get<double>();
+                if (std::isfinite(d) && d == std::trunc(d)) {
+                    if (d < static_cast<double>(lo) || d >= std::ldexp(1.0, std::numeric_limits<T>::digits))
+                        return detail::OutOfRange(j, lo, hi);
                     v = static_cast<T>(d);
                     return {};
                 }
@@ -69,7 +97,10 @@ struct FieldCodec<T> {
             return detail::Expected("an integer", j);
         } else {
             if (!j.is_number()) return detail::Expected("a number", j);
-            v = j.get<T>();
+            const double d = j.get<double>();
+            if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+                return detail::OutOfRange(j, std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max());
+            v = static_cast<T>(d);
             return {};
         }
     }
@@ -80,9 +111,11 @@ template <class T>
 struct FieldCodec<T> {
     static constexpr const char* name = "enum";
     static void Write(const T& v, nlohmann::json& j, RefWriter&) { j = static_cast<long long>(v); }
-    static std::string Read(T& v, const nlohmann::json& j, const RefReader&) {
+    static std::string Read(T& v, const nlohmann::json& j, const RefReader& refs) {
         if (!j.is_number_integer()) return detail::Expected("an integer (enum value)", j);
-        v = static_cast<T>(j.get<long long>());
+        std::underlying_type_t<T> raw{};
+        if (auto e = FieldCodec<std::underlying_type_t<T>>::Read(raw, j, refs); !e.empty()) return e;
+        v = static_cast<T>(raw);
         return {};
     }
 };

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputActionParser.h"
@@ -23,16 +22,14 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view js
 }
 
 std::unique_ptr<InputActionAsset> InputActionAsset::Load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::string message = "input actions '" + file.string() + "': cannot open the file";
+    std::string text, message;
+    if (!JsonReader::ReadText(file, 4u << 20, text, message)) {
+        message = "input actions " + message;
         Log::error(message);
         if (error) *error = message;
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return FromJson(text.str(), file.string(), error);
+    return FromJson(text, file.string(), error);
 }
 
 InputActionAsset::~InputActionAsset() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputActionAsset.h"
 
@@ -188,13 +189,14 @@ void ReadMap(InputActionMap& map, const json& jm, const std::string& where,
 std::unique_ptr<InputActionAsset> InputActionParser::Parse(std::string_view text, std::string_view source,
                                                            std::string& error) {
     const std::string prefix = "input actions '" + std::string(source) + "': ";
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        error = prefix + "not valid JSON (byte " + std::to_string(e.byte) + "): " + e.what();
+    // The asset nests maps, actions and bindings: five levels, a few to spare.
+    std::string readError;
+    auto parsed = JsonReader::Parse(text, std::string(source), JsonReader::Limits{8, 4u << 20}, readError);
+    if (!parsed) {
+        error = "input actions " + readError;
         return nullptr;
     }
+    const json& root = *parsed;
     auto asset = std::make_unique<InputActionAsset>();
     try {
         RequireObject(root, "(top level)");

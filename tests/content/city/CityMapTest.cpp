@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/core/AssetLocator.h"
-#include "platform/core/JsonFile.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 
 namespace tv {
@@ -18,7 +18,7 @@ using json = nlohmann::json;
 
 json ShippedCity() {
     std::string error;
-    auto data = ReadJsonFile(AssetLocator::Find("maps/city.json"), error);
+    auto data = JsonReader::ReadFile(AssetLocator::Find("maps/city.json"), {}, error);
     EXPECT_TRUE(data) << error;
     return data ? *data : json::object();
 }
@@ -194,7 +194,7 @@ TEST(CityMap, AFileThatCannotBeReadOrParsedIsNamed) {
     EXPECT_FALSE(CityMap::LoadFile(dir / "missing.json", error));
     EXPECT_NE(error.find("missing.json: cannot be read"), std::string::npos) << error;
     EXPECT_FALSE(CityMap::LoadFile(broken, error));
-    EXPECT_NE(error.find("broken.json: not valid JSON"), std::string::npos) << error;
+    EXPECT_NE(error.find("broken.json: /extent/2: not valid JSON"), std::string::npos) << error;
     EXPECT_EQ(log.count("city map "), 2);
     std::filesystem::remove_all(dir);
 }

@@ -248,7 +248,42 @@ INSTANTIATE_TEST_SUITE_P(
                     "/children/0/components/0/pivot: dangling reference"},
         BadTemplate{R"({"components":[{"type":"Gizmo"}]})", "unknown component type 'Gizmo'"},
         BadTemplate{R"({"components":[{"type":"Gadget","ratios":[1,"x"]}]})", "ratios: [1]: expected a number"},
-        BadTemplate{R"({"posiiton":[0,0,0]})", "/posiiton: unknown key"}));
+        BadTemplate{R"({"posiiton":[0,0,0]})", "/posiiton: unknown key"},
+        // Numbers beyond the field's type are errors, never wrapped or converted out of range.
+        BadTemplate{R"({"components":[{"type":"Gadget","count":4294967297}]})",
+                    "/components/0/count: 4294967297 is outside -2147483648..2147483647"},
+        BadTemplate{R"({"components":[{"type":"Gadget","count":-3000000000}]})",
+                    "/components/0/count: -3000000000 is outside -2147483648..2147483647"},
+        BadTemplate{R"({"components":[{"type":"Gadget","count":1e300}]})",
+                    "/components/0/count: 1e+300 is outside -2147483648..2147483647"},
+        BadTemplate{R"({"components":[{"type":"Gadget","power":1e39}]})", "/components/0/power: 1e+39 is outside"},
+        BadTemplate{R"({"components":[{"type":"Gadget","offset":[0,-1e300,0]}]})",
+                    "/components/0/offset: [1]: -1e+300 is outside"},
+        BadTemplate{R"({"scale":[1,1e39,1]})", "/scale: [1]: 1e+39 is outside"},
+        BadTemplate{R"({"components":[{"type":"Gadget","curve":[[0,1,1e39,0]]}]})", "curve: [0]: [2]: 1e+39 is outside"}));
+
+TEST(Templates, ATreeDeeperThanSixtyFourLevelsIsAnError) {
+    Engine e;
+    nlohmann::json node = nlohmann::json::object();
+    for (int i = 0; i < 70; ++i) node = {{"children", nlohmann::json::array({std::move(node)})}};
+    std::string error;
+    EXPECT_FALSE(ObjectTemplate::FromJson(node, "cars/deep.json", e.types(), error));
+    std::string path;
+    for (int i = 0; i < 63; ++i) path += "/children/0";
+    EXPECT_EQ(error, "cars/deep.json: " + path + "/children: the tree is deeper than 64 levels");
+}
+
+TEST(Templates, WholeNumbersWithinTheFieldsRangeRead) {
+    Engine e;
+    e.types().Register<Gadget>();
+    std::string error;
+    for (const char* count : {"2147483647", "-2147483648", "3.0", "1e3"}) {
+        auto t = ObjectTemplate::FromJson(
+            nlohmann::json::parse(std::string(R"({"components":[{"type":"Gadget","count":)") + count + "}]}"),
+            "cars/x.json", e.types(), error);
+        EXPECT_TRUE(t) << count << ": " << error;
+    }
+}
 
 } // namespace
 } // namespace tv::test

@@ -1,11 +1,16 @@
-#include "content/city/CityJsonReader.h"
+#include "platform/core/JsonChecks.h"
 
 #include <cmath>
 #include <sstream>
 
+#include "platform/core/JsonReader.h"
+#include "platform/core/TextExcerpt.h"
+
 namespace tv {
 
 namespace {
+std::string Describe(const nlohmann::json& node) { return JsonReader::Excerpt(node); }
+
 std::string Num(double v) {
     std::ostringstream s;
     s << v;
@@ -13,17 +18,15 @@ std::string Num(double v) {
 }
 } // namespace
 
-void CityJsonReader::Fail(const std::string& path, const std::string& what) {
+void JsonChecks::Fail(const std::string& path, const std::string& what) {
     errors_.push_back(source_ + ": " + (path.empty() ? "/" : path) + ": " + what);
 }
 
-std::string CityJsonReader::Describe(const nlohmann::json& node) {
-    std::string text = node.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
+std::string JsonChecks::Join(const std::string& path, std::string_view key) {
+    return path + "/" + ShortenText(key);
 }
 
-bool CityJsonReader::Object(const nlohmann::json& node, const std::string& path,
+bool JsonChecks::Object(const nlohmann::json& node, const std::string& path,
                             std::initializer_list<std::string_view> allowed,
                             std::initializer_list<std::string_view> required) {
     if (!node.is_object()) {
@@ -48,7 +51,7 @@ bool CityJsonReader::Object(const nlohmann::json& node, const std::string& path,
     return good;
 }
 
-bool CityJsonReader::Array(const nlohmann::json& node, const std::string& path, std::size_t minSize) {
+bool JsonChecks::Array(const nlohmann::json& node, const std::string& path, std::size_t minSize) {
     if (!node.is_array()) {
         Fail(path, "expected an array, found " + Describe(node));
         return false;
@@ -61,7 +64,7 @@ bool CityJsonReader::Array(const nlohmann::json& node, const std::string& path, 
     return true;
 }
 
-float CityJsonReader::Number(const nlohmann::json& node, const std::string& path, float min, float max,
+float JsonChecks::Number(const nlohmann::json& node, const std::string& path, float min, float max,
                              float fallback) {
     if (!node.is_number()) {
         Fail(path, "expected a number, found " + Describe(node));
@@ -75,7 +78,7 @@ float CityJsonReader::Number(const nlohmann::json& node, const std::string& path
     return static_cast<float>(v);
 }
 
-std::int64_t CityJsonReader::Integer(const nlohmann::json& node, const std::string& path, std::int64_t min,
+std::int64_t JsonChecks::Integer(const nlohmann::json& node, const std::string& path, std::int64_t min,
                                      std::int64_t max, std::int64_t fallback) {
     if (!node.is_number_integer()) {
         Fail(path, "expected a whole number, found " + Describe(node));
@@ -91,7 +94,7 @@ std::int64_t CityJsonReader::Integer(const nlohmann::json& node, const std::stri
     return v;
 }
 
-std::string CityJsonReader::String(const nlohmann::json& node, const std::string& path, const std::string& fallback) {
+std::string JsonChecks::String(const nlohmann::json& node, const std::string& path, const std::string& fallback) {
     if (!node.is_string()) {
         Fail(path, "expected a string, found " + Describe(node));
         return fallback;
@@ -99,7 +102,7 @@ std::string CityJsonReader::String(const nlohmann::json& node, const std::string
     return node.get<std::string>();
 }
 
-Vector2 CityJsonReader::Point(const nlohmann::json& node, const std::string& path) {
+Vector2 JsonChecks::Point(const nlohmann::json& node, const std::string& path) {
     if (!node.is_array() || node.size() != 2) {
         Fail(path, "expected [x, z], found " + Describe(node));
         return Vector2(0.f);
@@ -108,7 +111,7 @@ Vector2 CityJsonReader::Point(const nlohmann::json& node, const std::string& pat
     return Vector2(Number(node[0], Join(path, std::size_t{0}), -lim, lim), Number(node[1], Join(path, 1), -lim, lim));
 }
 
-Vector2 CityJsonReader::Range(const nlohmann::json& node, const std::string& path, float min, float max,
+Vector2 JsonChecks::Range(const nlohmann::json& node, const std::string& path, float min, float max,
                               Vector2 fallback) {
     if (!node.is_array() || node.size() != 2) {
         Fail(path, "expected [low, high], found " + Describe(node));
@@ -125,7 +128,7 @@ Vector2 CityJsonReader::Range(const nlohmann::json& node, const std::string& pat
     return Vector2(lo, hi);
 }
 
-Color CityJsonReader::Rgb(const nlohmann::json& node, const std::string& path) {
+Color JsonChecks::Rgb(const nlohmann::json& node, const std::string& path) {
     if (!node.is_array() || node.size() != 3) {
         Fail(path, "expected [r, g, b], found " + Describe(node));
         return Color{};

@@ -12,13 +12,14 @@
 
 namespace tv {
 
-/// Reads typed values out of a JSON document and collects one message per bad value,
-/// "<source>: <JSON path>: <what>", so a map with several mistakes reports them all.
-/// Paths are JSON pointers ("/race/line/12"). A bad value reads as the fallback given, so
-/// reading goes on; the caller checks `ok()` at the end.
-class CityJsonReader {
+/// Reads typed values out of a document that JsonReader parsed and collects one message per
+/// bad value, "<source>: <JSON path>: <what>", so a file with several mistakes reports them
+/// all. Paths are JSON pointers ("/race/line/12"). A bad value reads as the fallback given,
+/// so reading goes on; the caller checks `ok()` at the end. Bad values are quoted as short
+/// excerpts, never whole.
+class JsonChecks {
 public:
-    explicit CityJsonReader(std::string source) : source_(std::move(source)) {}
+    explicit JsonChecks(std::string source) : source_(std::move(source)) {}
 
     /// Records a problem at `path` ("" is the document itself).
     void Fail(const std::string& path, const std::string& what);
@@ -53,11 +54,10 @@ public:
     }
 
     /// Path of a child: Join("/race", "line") = "/race/line", Join("/line", 3) = "/line/3".
-    static std::string Join(const std::string& path, std::string_view key) { return path + "/" + std::string(key); }
+    static std::string Join(const std::string& path, std::string_view key);
     static std::string Join(const std::string& path, std::size_t index) { return path + "/" + std::to_string(index); }
 
 private:
-    static std::string Describe(const nlohmann::json& node);
     std::string source_;
     std::vector<std::string> errors_;
 };
