@@ -10,6 +10,7 @@
 #include "app/DesktopRun.h"
 #include "app/DriveOptions.h"
 #include "app/HeadlessRun.h"
+#include "app/LogOptions.h"
 #include "content/ContentOptions.h"
 #include "content/SceneCatalog.h"
 #include "platform/audio/AudioClipBank.h"
@@ -44,11 +45,14 @@ int main(int argc, char** argv) {
     cli.Add([&](CLI::App& app) { drive.Register(app); });
     tv::ControlOptions controls;
     cli.Add([&](CLI::App& app) { controls.Register(app); });
+    tv::LogOptions log;
+    cli.Add([&](CLI::App& app) { log.Register(app); });
     int exitCode = 0;
     if (!cli.Parse(argc, argv, exitCode)) return exitCode;
     tv::ContentOptions content;
     if (!drive.Resolve(content)) return 2;
     tv::Log::setEchoToStderr(!options.quiet);
+    log.Apply();
     // A run that waits for the finish screen needs no --seconds; half an hour of race time
     // still ends a race that never finishes.
     if (!content.resultsFile.empty() && !options.secondsGiven) options.seconds = 1800.0;

@@ -61,7 +61,7 @@ struct Common {
 
 /// What both scenes share: the tables, the stunt rules, the city, the player's controls
 /// and the chase camera. No `city` when the map file is bad (logged).
-Common BuildCommon(Engine& engine) {
+Common BuildCommon(Engine& engine, const ContentOptions& options) {
     Common c;
     PhysicsWorld::Of(engine);
     SceneKit::DrivingManagers(engine);
@@ -83,7 +83,7 @@ Common BuildCommon(Engine& engine) {
     c.canvas = &canvas;
     SceneKit::Label(engine, canvas, "Countdown", Vector2(0.5f, 0.62f), Vector2(600.f, 160.f), 120.f);
     SceneKit::Label(engine, canvas, "TimeCharging", Vector2(0.91f, 0.6f), Vector2(200.f, 100.f), 64.f);
-    c.setter = &DriverControls::Build(engine, canvas);
+    c.setter = &DriverControls::Build(engine, canvas, options);
     return c;
 }
 
@@ -180,7 +180,7 @@ void AiGroups(Engine& engine, const CityLayout& city) {
 } // namespace
 
 void CityScene::BuildFreeRide(Engine& engine, const ContentOptions& options) {
-    Common c = BuildCommon(engine);
+    Common c = BuildCommon(engine, options);
     if (!c.city) return;
     const CityLayout& city = *c.city;
     DriverControls::RestartControl(engine, *c.canvas, *c.setter, ResetPoints(engine, city, false));
@@ -192,7 +192,7 @@ void CityScene::BuildFreeRide(Engine& engine, const ContentOptions& options) {
 }
 
 void CityScene::BuildRace(Engine& engine, const ContentOptions& options) {
-    Common c = BuildCommon(engine);
+    Common c = BuildCommon(engine, options);
     if (!c.city) return;
     const CityLayout& city = *c.city;
     RaceLine(engine, city);

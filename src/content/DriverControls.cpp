@@ -1,9 +1,9 @@
 #include "content/DriverControls.h"
 
 #include "content/CarCatalog.h"
+#include "content/ScriptedDriver.h"
 #include "controls/KeyboardControls.h"
 #include "controls/MobileInput.h"
-#include "controls/TiltSteeringCheck.h"
 #include "controls/TouchControl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -77,14 +77,19 @@ bool DriverControls::TouchPads(Engine& engine) {
     return engine.prefs().GetInt(prefkeys::kControlType, prefkeys::kControlTypeDefault) != 1;
 }
 
-MobileInput& DriverControls::Build(Engine& engine, GameObject& canvas) {
+MobileInput& DriverControls::Build(Engine& engine, GameObject& canvas, const ContentOptions& options) {
     // On-screen controls and keyboard call the setters; the per-player input component
     // hands gamepad actions to the "On" + action handlers.
     GameObject& driver = engine.CreateGameObject("MobileInput");
     MobileInput& setter = driver.AddComponent<MobileInput>();
     driver.AddComponent<PlayerInput>();
     driver.AddComponent<KeyboardControls>().setter = &setter;
-    driver.AddComponent<TiltSteeringCheck>();
+    // Before the car, so each step's scripted wishes reach the car in that step.
+    if (options.drive) {
+        auto& script = driver.AddComponent<ScriptedDriver>();
+        script.script = options.drive;
+        script.setter = &setter;
+    }
     engine.CreateGameObject("EventSystem").AddComponent<EventSystem>();
     TouchControls(engine, canvas, setter);
     // The settings screen hides the touch controls while a gamepad is chosen.

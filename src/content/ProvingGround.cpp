@@ -5,7 +5,6 @@
 #include "content/CarCatalog.h"
 #include "content/DriverControls.h"
 #include "content/SceneKit.h"
-#include "content/ScriptedDriver.h"
 #include "content/TelemetryRecorder.h"
 #include "controls/MobileInput.h"
 #include "controls/MobileInputGet.h"
@@ -73,8 +72,6 @@ void LookPivot(Engine& e, GameObject& car) {
 void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
     PhysicsWorld::Of(engine);
     SceneKit::DrivingManagers(engine);
-    // Created before the car, so each step's scripted wishes reach the car in that step.
-    if (options.drive) engine.CreateGameObject("Drive Script").AddComponent<ScriptedDriver>().script = options.drive;
 
     // Road: 600 m x 2400 m, top at y = 0; the car starts at the origin facing +Z.
     // The road sits 1 mm lower than the patches on it, so their tops are not coplanar.
@@ -107,7 +104,7 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
     GameObject& canvas = SceneKit::Canvas(engine);
     SceneKit::Label(engine, canvas, "Countdown", Vector2(0.5f, 0.62f), Vector2(600.f, 160.f), 120.f);
     SceneKit::Label(engine, canvas, "TimeCharging", Vector2(0.91f, 0.6f), Vector2(200.f, 100.f), 64.f);
-    MobileInput& setter = DriverControls::Build(engine, canvas);
+    MobileInput& setter = DriverControls::Build(engine, canvas, options);
     DriverControls::RestartControl(engine, canvas, setter, ResetPoints(engine));
 
     GameObject& spawn = engine.CreateGameObject("PlayerSpawn");
@@ -119,8 +116,7 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
     if (const ObjectTemplate* t = cars.Get(carName, CarCatalog::Variant::Player)) {
         car = &engine.Instantiate(*t, spawn.transform().position(), spawn.transform().rotation());
         LookPivot(engine, *car);
-        // A drive script owns the car's inputs; the relay would overwrite them each step.
-        if (!options.drive) car->AddComponent<MobileInputGet>();
+        car->AddComponent<MobileInputGet>();
     } else {
         Log::error("ProvingGround: no car '" + carName + "' to spawn");
     }

@@ -1,5 +1,9 @@
 #include "content/SceneCatalog.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "content/CityScene.h"
 #include "content/ContentOptions.h"
 #include "content/DemoScene.h"
@@ -12,6 +16,8 @@
 #include "platform/anim/RegisterAnimTypes.h"
 #include "platform/audio/RegisterAudioTypes.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneRegistry.h"
 #include "platform/fx/RegisterFxTypes.h"
 #include "platform/input/RegisterInputTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -31,6 +37,40 @@
 #include "vehicle/TimeMaster.h"
 
 namespace tv {
+
+namespace {
+
+/// What a scene does with the command line's driving flags.
+enum class Drives { Nothing, Car, Race };
+
+/// A flag the loaded scene has no use for says so, instead of doing nothing silently.
+void NoteUnusedFlags(const ContentOptions& o, std::string_view scene, Drives drives) {
+    auto unused = [&](bool given, const char* flag, const char* why) {
+        if (given) Log::warning(std::string(flag) + " does nothing in " + std::string(scene) + ": " + why);
+    };
+    if (drives == Drives::Nothing) {
+        const char* why = "no car drives there";
+        unused(!o.car.empty(), "--car", why);
+        unused(o.drive != nullptr, "--drive", why);
+        unused(!o.telemetryFile.empty(), "--telemetry", why);
+    }
+    if (drives != Drives::Race) {
+        unused(o.autopilot, "--autopilot", "only the race (GAME, scene 4) has one");
+        unused(!o.resultsFile.empty(), "--results", "only the race (GAME, scene 4) has a result");
+    }
+}
+
+/// A scene builder that first names the flags it ignores.
+using SceneBuilder = std::function<void(Engine&)>;
+
+SceneBuilder Noting(const ContentOptions& o, std::string scene, Drives drives, SceneBuilder build) {
+    return [o, scene = std::move(scene), drives, build = std::move(build)](Engine& e) {
+        NoteUnusedFlags(o, scene, drives);
+        build(e);
+    };
+}
+
+} // namespace
 
 void SceneCatalog::RegisterTypes(Engine& engine) {
     TypeRegistry& t = engine.types();
@@ -72,18 +112,21 @@ void SceneCatalog::RegisterAll(Engine& engine, const ContentOptions& options) {
     });
     // The game's scenes take these indices as they arrive; until then each index runs the
     // test scene so every path of the shell can be exercised headless.
-    engine.sceneRegistry().Add({0, "Startup", {}, BuildTestScene});
-    engine.sceneRegistry().Add({1, "Menu", {}, BuildTestScene});
-    engine.sceneRegistry().Add({CityScene::kFreeRideIndex, "FreeRide", {},
-                                [options](Engine& e) { CityScene::BuildFreeRide(e, options); }});
-    engine.sceneRegistry().Add({3, "CarChoose", {}, BuildTestScene});
-    engine.sceneRegistry().Add({CityScene::kRaceIndex, "GAME", {Restart::kRaceScenePath},
-                                [options](Engine& e) { CityScene::BuildRace(e, options); }});
-    engine.sceneRegistry().Add({5, "loading_screen_canvas", {"OldProject/Loading_Screen/loading_screen_canvas"},
-                                BuildTestScene});
-    engine.sceneRegistry().Add({DemoScene::kBuildIndex, DemoScene::kName, {}, DemoScene::Build});
-    engine.sceneRegistry().Add({7, ProvingGround::kSceneName, {},
-                                [options](Engine& e) { ProvingGround::Build(e, options); }});
+    const ContentOptions& o = options;
+    SceneRegistry& scenes = engine.sceneRegistry();
+    scenes.Add({0, "Startup", {}, Noting(o, "Startup", Drives::Nothing, BuildTestScene)});
+    scenes.Add({1, "Menu", {}, Noting(o, "Menu", Drives::Nothing, BuildTestScene)});
+    scenes.Add({CityScene::kFreeRideIndex, "FreeRide", {},
+                Noting(o, "FreeRide", Drives::Car, [o](Engine& e) { CityScene::BuildFreeRide(e, o); })});
+    scenes.Add({3, "CarChoose", {}, Noting(o, "CarChoose", Drives::Nothing, BuildTestScene)});
+    scenes.Add({CityScene::kRaceIndex, "GAME", {Restart::kRaceScenePath},
+                [o](Engine& e) { CityScene::BuildRace(e, o); }});
+    scenes.Add({5, "loading_screen_canvas", {"OldProject/Loading_Screen/loading_screen_canvas"},
+                Noting(o, "loading_screen_canvas", Drives::Nothing, BuildTestScene)});
+    scenes.Add({DemoScene::kBuildIndex, DemoScene::kName, {},
+                Noting(o, DemoScene::kName, Drives::Nothing, DemoScene::Build)});
+    scenes.Add({7, ProvingGround::kSceneName, {},
+                Noting(o, ProvingGround::kSceneName, Drives::Car, [o](Engine& e) { ProvingGround::Build(e, o); })});
 }
 
 } // namespace tv

@@ -7,18 +7,23 @@
 namespace tv {
 
 class DriveScript;
-class VehicleParent;
+class MobileInput;
 
-/// Hands a drive script's wishes to the player's car through its control setters, once per
-/// physics step. Created before the car, so the wishes of a step reach it in that step.
+/// Plays a drive script as the player: once per physics step it sets the scene's wish
+/// collector, which the player's car relay hands to the car, so a script drives the
+/// player's car in every driving scene through the same path as the keyboard, the touch
+/// controls and the gamepad (tilt off, the race finish handing the car to its AI driver).
+/// Created before the car, so the wishes of a step reach the car in that step.
 class ScriptedDriver : public Component {
     TV_COMPONENT(ScriptedDriver, Component)
 public:
     std::shared_ptr<const DriveScript> script;
-    void FixedUpdate() override;
+    /// The wish collector the script sets; the first in the scene when missing.
+    Ref<MobileInput> setter;
 
-private:
-    Ref<VehicleParent> car_;
+    static void Reflect(TypeBuilder<ScriptedDriver>& b);
+    void Start() override;
+    void FixedUpdate() override;
 };
 
 } // namespace tv

@@ -86,7 +86,7 @@ void MenuCamera::LogPivot() const {
         const Vector3 p = t->transform().position();
         char line[96];
         std::snprintf(line, sizeof line, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
-        Log::info(line);
+        Log::debug(line);
     }
 }
 
@@ -145,7 +145,7 @@ void MenuCamera::ReadTouches() {
         const Ref<EventSystem> events = engine().FindObjectOfType<EventSystem>();
         const Touch& touch = input.GetTouch(0);
         if (events && events->IsPointerOverUI(touch.position)) {
-            Log::info("UI");
+            Log::debug("UI");
             return;
         }
         x += touch.deltaPosition.x * xSpeed * distance * 0.005f;

@@ -121,14 +121,14 @@ void MobileInput::OnGamePause(float value) {
 
 void MobileInput::RestartCar() {
     if (!CallByName(engine().Find("RestartButton"), "restartTouchedd", MethodArg{false}))
-        Log::info("MobileInput: no restart control on \"RestartButton\" in this scene");
+        Log::debug("MobileInput: no restart control on \"RestartButton\" in this scene");
 }
 
 void MobileInput::PauseOrResume() {
     // The pause menu stops game time while it is open, so a stopped clock reads as paused.
     const bool paused = time().timeScale == 0.0;
     if (!CallByName(engine().Find("Main Camera"), paused ? "resumeClick" : "pauseClick"))
-        Log::info("MobileInput: no pause menu on \"Main Camera\" in this scene");
+        Log::debug("MobileInput: no pause menu on \"Main Camera\" in this scene");
 }
 
 // ---- look controls ----

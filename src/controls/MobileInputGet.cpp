@@ -2,6 +2,7 @@
 
 #include "controls/MobileInput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/input/Input.h"
@@ -36,6 +37,14 @@ void MobileInputGet::Start() {
     vp = GetComponent<VehicleParent>();
     setter = engine().FindObjectOfType<MobileInput>();
     input_ = &Input::Of(engine());
+    // Tilt needs something to tilt. Decided here, where each car's relay starts, so a car
+    // spawned at any time (the scene's first frame, after a garage pick, online) steers
+    // from the steering controls on a desktop; the device layer reports the sensor in the
+    // first input frame, before any Start.
+    if (useAccelerometer && !input_->accelerometerAvailable() && !input_->keyboardTilt()) {
+        useAccelerometer = false;
+        Log::debug("No accelerometer: the steering controls steer the car");
+    }
     // The car's own engine: the first engine in the scene could belong to another car.
     if (!MotorSetter) MotorSetter = GetComponentInChildren<Motor>();
     ai_ = GetComponent<FollowAI>();

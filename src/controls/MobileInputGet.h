@@ -33,7 +33,8 @@ public:
     float steerFactor = 1.f;
     /// Gain of tilt pitch and yaw (input per g).
     float flipFactor = 1.f;
-    /// Steer by tilting the device; off, the steering wish steers.
+    /// Steer by tilting the device; off, the steering wish steers. Switched off when the
+    /// relay starts on a machine with nothing to tilt (no accelerometer, no keyboard tilt).
     bool useAccelerometer = true;
     /// Weight of the tilt change since the previous physics step (dimensionless, >= 0).
     float deltaFactor = 10.f;

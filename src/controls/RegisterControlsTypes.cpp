@@ -8,7 +8,6 @@
 #include "controls/MobileInput.h"
 #include "controls/MobileInputGet.h"
 #include "controls/SmoothFollow.h"
-#include "controls/TiltSteeringCheck.h"
 #include "controls/TouchControl.h"
 #include "platform/core/Reflection.h"
 
@@ -24,7 +23,6 @@ void RegisterControlsTypes(TypeRegistry& registry) {
     registry.Register<MenuCamera>();
     registry.Register<TouchControl>();
     registry.Register<KeyboardControls>();
-    registry.Register<TiltSteeringCheck>();
 }
 
 } // namespace tv

@@ -21,10 +21,10 @@ void SmoothFollow::Reflect(TypeBuilder<SmoothFollow>& b) {
 
 void SmoothFollow::setDistance() {
     if (distance == 7.f) {
-        Log::info("70");
+        Log::debug("70");
         distance = 70.f;
     } else if (distance == 70.f) {
-        Log::info("7");
+        Log::debug("7");
         distance = 7.f;
     }
 }

@@ -53,18 +53,18 @@ void PhotoMode::Update() {
             if (!InTapArea(touch.position.x, width)) break;
             timeTouchBegan[slot] = now;
             touchDidMove[slot] = false;
-            Log::info(finger + " entered!");
+            Log::debug(finger + " entered!");
             break;
         case TouchPhase::Moved:
             touchDidMove[slot] = true;
-            Log::info(finger + " moved!");
+            Log::debug(finger + " moved!");
             break;
         case TouchPhase::Ended: {
             const float held = now - timeTouchBegan[slot];
-            Log::info(finger + " left. Tap time: " + FormatNumber(held, ""));
+            Log::debug(finger + " left. Tap time: " + FormatNumber(held, ""));
             if (held <= tapTimeThreshold && !touchDidMove[slot] && InTapArea(touch.position.x, width)) {
                 ToggleControls();
-                Log::info(finger + " TAP DETECTED at: (" + FormatNumber(touch.position.x, "0.0") + ", " +
+                Log::debug(finger + " TAP DETECTED at: (" + FormatNumber(touch.position.x, "0.0") + ", " +
                           FormatNumber(touch.position.y, "0.0") + ")");
             }
             break;

@@ -87,7 +87,7 @@ void Restart::SetKinematic(bool kinematic) const {
 
 void Restart::restartTouchedd(bool) {
     if (!gg) {
-        Log::info("Restart: no player car to respawn yet");
+        Log::debug("Restart: no player car to respawn yet");
         return;
     }
     if (!ChooseNearest()) return;

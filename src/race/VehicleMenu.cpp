@@ -48,16 +48,16 @@ void VehicleMenu::Start() {
     if (!isGame) return;
     const int car = engine().prefs().GetInt(prefkeys::kPlayerCar, prefkeys::kPlayerCarDefault);
     if (engine().prefs().GetInt(prefkeys::kIsMultiplayer, prefkeys::kIsMultiplayerDefault) == 1) {
-        Log::info("isMultiplayer");
+        Log::debug("isMultiplayer");
         // Rooms are not reachable from this build; a player left with a stale online flag
         // still gets a car to drive instead of an empty street.
         Log::error("VehicleMenu: online play is not available; spawning the offline car");
     }
-    Log::info("Spawn: " + std::to_string(car));
+    Log::debug("Spawn: " + std::to_string(car));
     SpawnVehicle(car);
     if (!isRacing) return;
     for (std::size_t i = 0; i < vehiclesAISpawnPoints.size(); ++i) {
-        Log::info("CAR" + std::to_string(i));
+        Log::debug("CAR" + std::to_string(i));
         SpawnAIVehicle(static_cast<int>(i));
     }
 }

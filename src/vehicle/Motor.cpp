@@ -254,7 +254,7 @@ Sequence Motor::WaitAndDoSomething() {
     co_await WaitSeconds{2.0};
     if (!isRun) co_return;
     const Transform* parent = transform().parent();
-    Log::info((parent ? parent->gameObject().name : std::string()) + "  -  " + std::string(tag()));
+    Log::debug((parent ? parent->gameObject().name : std::string()) + "  -  " + std::string(tag()));
     ShowWreck(true);
     destructed = true;
     SilenceWarning();

@@ -231,8 +231,8 @@ void VehicleParent::SetBoostReady() {
 void VehicleParent::Update() {
     if (IsPlayer() && crashing) {
         if (const Motor* m = engine.get(); m && m->crashing) {
-            Log::info("DESTRUCT 1");
-            if (!m->destructedByHit && !m->isDestructing) Log::info("DESTRUCT 2");
+            Log::debug("DESTRUCT 1");
+            if (!m->destructedByHit && !m->isDestructing) Log::debug("DESTRUCT 2");
         }
     }
 
@@ -407,7 +407,7 @@ Sequence VehicleParent::StartCountdownSeq(int count) {
                 body->SetConstraints(RigidbodyConstraints::None);
             }
             StartCountdown(9);
-            if (IsPlayer()) Log::info("started");
+            if (IsPlayer()) Log::debug("started");
         }
         --count;
         if (count < 0) {

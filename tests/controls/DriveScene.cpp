@@ -14,14 +14,22 @@
 
 namespace tv {
 
-DriveScene::DriveScene(int controlType, std::string carName) {
+DriveScene::DriveScene(int controlType, std::string carName) : DriveScene(Setup{controlType, std::move(carName), "ProvingGround", nullptr}) {}
+
+DriveScene::DriveScene(Setup setup) {
     engine.AddModule(std::make_unique<UiPointerRouter>());
-    engine.prefs().SetInt(prefkeys::kControlType, controlType);
+    engine.prefs().SetInt(prefkeys::kControlType, setup.controlType);
     ContentOptions options;
-    options.car = std::move(carName);
+    options.car = std::move(setup.car);
+    options.drive = std::move(setup.drive);
     SceneCatalog::RegisterAll(engine, options);
-    engine.LoadScene("ProvingGround");
+    engine.LoadScene(setup.scene);
     car = engine.FindWithTag("Igrok");
+    // The city's spawner creates the player's car at the scene's first frame.
+    if (!car) {
+        Frame();
+        car = engine.FindWithTag("Igrok");
+    }
     if (car) vp = car->GetComponent<VehicleParent>();
     wish = engine.FindObjectOfType<MobileInput>();
     camera = engine.Find("Main Camera");
@@ -39,7 +47,7 @@ void DriveScene::RunUntil(double seconds, const std::function<void(Input&)>& fee
 }
 
 Vector2 DriveScene::ControlCentre(const std::string& name) const {
-    GameObject* go = engine.Find("Canvas/TouchControls/" + name);
+    GameObject* go = engine.Find(name.find('/') == std::string::npos ? "Canvas/TouchControls/" + name : name);
     if (!go) return {-1.f, -1.f};
     return go->GetComponent<RectTransform>()->GetWorldRect().center();
 }

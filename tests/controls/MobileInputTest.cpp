@@ -24,6 +24,13 @@ namespace {
 
 constexpr double kGo = 5.0;  // the start hold ends and "GO" shows
 
+std::shared_ptr<const DriveScript> Script(const char* json) {
+    std::string error;
+    auto script = DriveScript::Parse(nlohmann::json::parse(json), "test", error);
+    EXPECT_TRUE(script) << error;
+    return script ? std::make_shared<const DriveScript>(*script) : nullptr;
+}
+
 TEST(MobileInput, SettersClampTheirWishes) {
     Engine e;
     auto& m = e.CreateGameObject("MobileInput").AddComponent<MobileInput>();
@@ -228,20 +235,16 @@ TEST(DrivingScene, ScriptedGamepadEventsDriveTheCarForwardAndRightWithTheCameraB
     EXPECT_GT(math::Dot(s.camera->transform().forward(), toCar), 0.95f);
 }
 
-TEST(DrivingScene, ADriveScriptKeepsTheCarWithoutTheInputRelay) {
-    std::string error;
-    auto script = DriveScript::Parse(nlohmann::json::parse(R"([{"t": 0, "accel": 1}])"), "test", error);
-    ASSERT_TRUE(script) << error;
-    Engine e;
-    ContentOptions o;
-    o.drive = std::make_shared<const DriveScript>(*script);
-    SceneCatalog::RegisterAll(e, o);
-    e.LoadScene("ProvingGround");
-    GameObject* car = e.FindWithTag("Igrok");
-    ASSERT_NE(car, nullptr);
-    EXPECT_FALSE(car->GetComponent<MobileInputGet>());
-    e.RunFor(kGo + 1.0);
-    EXPECT_GT(car->GetComponent<VehicleParent>()->accelInput, 0.99f);
+TEST(DrivingScene, ADriveScriptPlaysThePlayerThroughTheWishesAndTheCarsRelay) {
+    DriveScene::Setup setup;
+    setup.drive = Script(R"([{"t": 0, "accel": 1, "steer": -0.5}])");
+    DriveScene s(std::move(setup));
+    ASSERT_TRUE(s.car && s.vp);
+    EXPECT_TRUE(s.car->GetComponent<MobileInputGet>());
+    s.RunUntil(kGo + 1.0);
+    EXPECT_EQ(s.wish->accel, 1.f);
+    EXPECT_GT(s.vp->accelInput, 0.99f);
+    EXPECT_FLOAT_EQ(s.vp->steerInput, -0.5f);
 }
 
 TEST(DrivingScene, TheGamepadControlTypeHidesTheTouchControls) {

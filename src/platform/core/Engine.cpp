@@ -668,7 +668,7 @@ void Engine::DoLoad(const SceneEntry& entry) {
     activeScene_.name = entry.name;
     activeScene_.path = entry.paths.empty() ? entry.name : entry.paths.front();
     activeScene_.isLoaded = true;
-    Log::info("scene loaded: " + entry.name + " (build index " + std::to_string(entry.buildIndex) + ")");
+    Log::debug("scene loaded: " + entry.name + " (build index " + std::to_string(entry.buildIndex) + ")");
     bool wasInFrame = inFrame_;
     inFrame_ = true;  // destroys requested while building wait for the end of the build
     if (entry.build) {

@@ -846,7 +846,7 @@ void PhysicsWorld::CheckJointBreaks() {
         j.torque_ = FromBt(fb.m_appliedTorqueBodyA - r.cross(fb.m_appliedForceBodyA));
         const float f = glm::length(j.force_), t = glm::length(j.torque_);
         if (f <= j.breakForce && t <= j.breakTorque) continue;
-        Log::info(j.GetType().name() + " on '" + j.gameObject().name + "' broke (force " + Num(f) + " N, torque " +
+        Log::debug(j.GetType().name() + " on '" + j.gameObject().name + "' broke (force " + Num(f) + " N, torque " +
                   Num(t) + " N·m)");
         DestroyJoint(j);
         j.broken_ = true;

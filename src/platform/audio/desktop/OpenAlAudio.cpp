@@ -32,7 +32,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Create() {
     std::unique_ptr<OpenAlAudio> a(new OpenAlAudio());
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
-        Log::info("audio: no sound device could be opened; the game runs silently");
+        Log::warning("audio: no sound device could be opened; the game runs silently");
         return a;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
@@ -50,7 +50,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Create() {
     alDistanceModel(AL_NONE);
     alDopplerFactor(0.f);
     alListener3f(AL_POSITION, 0.f, 0.f, 0.f);
-    Log::info("audio: playing through " + a->deviceName_);
+    Log::debug("audio: playing through " + a->deviceName_);
     return a;
 }
 

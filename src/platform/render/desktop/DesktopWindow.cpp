@@ -48,7 +48,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowConfig& config) {
     }
     w->SetVsync(config.vsync);
     w->RefreshSize();
-    Log::info(std::string("window: ") + std::to_string(w->drawableWidth_) + "x" + std::to_string(w->drawableHeight_) +
+    Log::debug(std::string("window: ") + std::to_string(w->drawableWidth_) + "x" + std::to_string(w->drawableHeight_) +
               " on " + w->videoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return w;
@@ -80,7 +80,7 @@ void DesktopWindow::Swap() { SDL_GL_SwapWindow(window_); }
 bool DesktopWindow::SetVsync(bool on) {
     vsync_ = on;
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) == 0) return true;
-    Log::info(std::string("window: the driver refused swap interval ") + (on ? "1" : "0") + ": " + SDL_GetError());
+    Log::warning(std::string("window: the driver refused swap interval ") + (on ? "1" : "0") + ": " + SDL_GetError());
     return false;
 }
 
