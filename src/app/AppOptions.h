@@ -12,9 +12,8 @@ namespace tv {
 /// What the command line of `torvane` selects.
 struct AppOptions {
     bool headless = false;
-    /// Build index (digits) or name/path of the first scene. Until the menus exist the game
-    /// starts in the race through the city.
-    std::string scene = "GAME";
+    /// Build index (digits) or name/path of the first scene: the splash unless told.
+    std::string scene = "0";
     /// Simulated seconds to run headless; 0 = until the scene ends the run.
     double seconds = 10.0;
     /// Fixed frame time of headless runs, seconds (> 0).

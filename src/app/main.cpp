@@ -13,6 +13,7 @@
 #include "app/LogOptions.h"
 #include "content/ContentOptions.h"
 #include "content/SceneCatalog.h"
+#include "shell/AppSettings.h"
 #include "platform/audio/AudioClipBank.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/core/Engine.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     if (!prefs->Open(dir)) prefs->OpenInMemory();
     engine.SetPreferences(std::move(prefs));
     controls.Apply(engine.prefs());
+    tv::AppSettings::StartProcess(engine.prefs());
     tv::SceneCatalog::RegisterAll(engine, content);
 
     const bool known = IsIndex(options.scene) ? engine.sceneRegistry().Find(std::stoi(options.scene)) != nullptr

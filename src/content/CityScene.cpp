@@ -20,6 +20,8 @@
 #include "platform/core/Rotation.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Button.h"
+#include "race/PauseSelector.h"
 #include "race/RaceScreen.h"
 #include "race/RaceStatusScreen.h"
 #include "race/RankManager.h"
@@ -101,6 +103,18 @@ std::vector<Ref<GameObject>> ResetPoints(Engine& engine, const CityLayout& city,
     return points;
 }
 
+/// Hands a control of the race screen to the scene's shell: its click now calls `method`.
+void BindToShell(GameObject* root, const char* path, AppSettings& shell, const char* method) {
+    Transform* found = root ? root->transform().Find(path) : nullptr;
+    Button* button = found ? found->gameObject().GetComponent<Button>().get() : nullptr;
+    if (!button) {
+        Log::error(std::string("city: no control '") + path + "' to bind to " + method);
+        return;
+    }
+    button->onClick.bindings.clear();
+    button->onClick.AddBinding(shell, method);
+}
+
 /// The camera, the race screen (HUD, nitro, pause, photo) and the stunt widgets.
 RaceStatusScreen::Widgets CameraAndScreens(Engine& engine, Common& c, const CityLayout::Pose& spawn, bool race) {
     GameObject& view = SceneKit::SunAndCamera(engine, spawn.position + spawn.rotation * Vector3(0.f, 4.f, -10.f),
@@ -111,7 +125,15 @@ RaceStatusScreen::Widgets CameraAndScreens(Engine& engine, Common& c, const City
     });
     c.camera = &view;
     DriverControls::NitroControl(engine, RaceScreen::Build(engine, *c.canvas, view, nullptr), *c.setter);
-    return RaceStatusScreen::Build(engine, *c.canvas, race);
+    RaceStatusScreen::Widgets w = RaceStatusScreen::Build(engine, *c.canvas, race);
+    // The pause menu and the finish screen leave the race through the shell, which sends
+    // every change through the loading scene.
+    GameObject* pause = nullptr;
+    if (auto selector = view.GetComponent<PauseSelector>()) pause = selector->canvasPause.get();
+    BindToShell(pause, "RestartRace", *c.settings, "toRestart");
+    BindToShell(pause, "BackToMenu", *c.settings, "toMenu");
+    if (race) BindToShell(w.finishScreen.get(), "Panel/RaceAgain", *c.settings, "toRestart");
+    return w;
 }
 
 GameObject& Spawn(Engine& engine, const std::string& name, const CityLayout::Pose& at, Transform* parent) {

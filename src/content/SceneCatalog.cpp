@@ -7,12 +7,17 @@
 #include "content/CityScene.h"
 #include "content/ContentOptions.h"
 #include "content/DemoScene.h"
+#include "content/FrontDoorScenes.h"
+#include "content/ProgressFill.h"
+#include "content/SplashLook.h"
 #include "content/ProvingGround.h"
 #include "content/RaceResults.h"
 #include "content/ScriptedDriver.h"
 #include "content/TelemetryRecorder.h"
 #include "content/TestScene.h"
 #include "controls/RegisterControlsTypes.h"
+#include "menus/MenuCanvasChanger.h"
+#include "menus/RegisterMenusTypes.h"
 #include "platform/anim/RegisterAnimTypes.h"
 #include "platform/audio/RegisterAudioTypes.h"
 #include "platform/core/Engine.h"
@@ -31,6 +36,8 @@
 #include "race/StuntManager.h"
 #include "race/WaypointsManager.h"
 #include "shell/AppSettings.h"
+#include "shell/SceneFlow.h"
+#include "startup/RegisterStartupTypes.h"
 #include "vehicle/GlobalControl.h"
 #include "vehicle/GroundSurfaceMaster.h"
 #include "vehicle/RegisterVehicleTypes.h"
@@ -86,6 +93,10 @@ void SceneCatalog::RegisterTypes(Engine& engine) {
     RegisterControlsTypes(t);
     RegisterRaceTypes(t);
     t.Register<AppSettings>();
+    RegisterMenusTypes(t);
+    RegisterStartupTypes(t);
+    t.Register<ProgressFill>();
+    t.Register<SplashLook>();
     t.Register<ScriptedDriver>();
     t.Register<TelemetryRecorder>();
     t.Register<RaceResults>();
@@ -96,7 +107,10 @@ void SceneCatalog::RegisterAll(Engine& engine) { RegisterAll(engine, ContentOpti
 void SceneCatalog::RegisterAll(Engine& engine, const ContentOptions& options) {
     RegisterTypes(engine);
     // Scene-wide values published by one scene's objects must not leak into the next scene.
-    engine.AddSceneLoadReset([] {
+    engine.AddSceneLoadReset([&engine] {
+        // Whatever loads a scene (the shell, the restart control, F5, a script), it starts
+        // with time running: a load from the pause menu must not leave the next scene frozen.
+        engine.SetTimeScale(1.0);
         TimeMaster::ResetShared();
         GlobalControl::ResetShared();
         GroundSurfaceMaster::surfaceTypesStatic.clear();
@@ -105,24 +119,25 @@ void SceneCatalog::RegisterAll(Engine& engine, const ContentOptions& options) {
         StuntDetect::ResetShared();
         StuntManager::ResetShared();
         AppSettings::ResetShared();
+        MenuCanvasChanger::ResetShared();
         // Positions and the finish flag belong to one race: free ride after a race must not
         // hand the player's car to its AI driver.
         RankManager::ResetShared();
         WaypointsManager::ResetShared();
     });
-    // The game's scenes take these indices as they arrive; until then each index runs the
-    // test scene so every path of the shell can be exercised headless.
     const ContentOptions& o = options;
     SceneRegistry& scenes = engine.sceneRegistry();
-    scenes.Add({0, "Startup", {}, Noting(o, "Startup", Drives::Nothing, BuildTestScene)});
-    scenes.Add({1, "Menu", {}, Noting(o, "Menu", Drives::Nothing, BuildTestScene)});
+    // The front door passes the driving flags on to the drive it leads to, so it names none
+    // of them as unused.
+    scenes.Add({FrontDoorScenes::kStartupIndex, "Startup", {}, FrontDoorScenes::BuildStartup});
+    scenes.Add({FrontDoorScenes::kMenuIndex, "Menu", {}, FrontDoorScenes::BuildMenu});
     scenes.Add({CityScene::kFreeRideIndex, "FreeRide", {},
                 Noting(o, "FreeRide", Drives::Car, [o](Engine& e) { CityScene::BuildFreeRide(e, o); })});
-    scenes.Add({3, "CarChoose", {}, Noting(o, "CarChoose", Drives::Nothing, BuildTestScene)});
+    scenes.Add({FrontDoorScenes::kCarChooseIndex, "CarChoose", {}, FrontDoorScenes::BuildCarChoose});
     scenes.Add({CityScene::kRaceIndex, "GAME", {Restart::kRaceScenePath},
                 [o](Engine& e) { CityScene::BuildRace(e, o); }});
-    scenes.Add({5, "loading_screen_canvas", {"OldProject/Loading_Screen/loading_screen_canvas"},
-                Noting(o, "loading_screen_canvas", Drives::Nothing, BuildTestScene)});
+    scenes.Add({FrontDoorScenes::kLoadingIndex, "loading_screen_canvas",
+                {SceneFlow::kLoadingScenePath, SceneFlow::kLoadingSceneShortPath}, FrontDoorScenes::BuildLoading});
     scenes.Add({DemoScene::kBuildIndex, DemoScene::kName, {},
                 Noting(o, DemoScene::kName, Drives::Nothing, DemoScene::Build)});
     scenes.Add({7, ProvingGround::kSceneName, {},

@@ -16,6 +16,7 @@
 #include "platform/render/RenderPipeline.h"
 #include "platform/ui/Text.h"
 #include "shell/PrefKeys.h"
+#include "shell/SceneFlow.h"
 
 namespace tv {
 
@@ -117,6 +118,11 @@ void AppSettings::Reflect(TypeBuilder<AppSettings>& b) {
         .Method("givePermisionToChange", &AppSettings::givePermisionToChange);
 }
 
+void AppSettings::StartProcess(PreferenceStore& prefs) {
+    if (prefs.GetInt(prefkeys::kIsMultiplayer, prefkeys::kIsMultiplayerDefault) != 0)
+        prefs.SetInt(prefkeys::kIsMultiplayer, 0);
+}
+
 void AppSettings::ResetShared() {
     Instance.reset();
     MainCamera.reset();
@@ -214,11 +220,7 @@ void AppSettings::SetRenderScale(Component&) {
 
 // ---- navigation ----
 
-void AppSettings::LoadThroughLoadingScene(int buildIndex) {
-    engine().SetTimeScale(1.0);
-    engine().prefs().SetInt(prefkeys::kScene, buildIndex);
-    engine().LoadScene(kLoadingScenePath);
-}
+void AppSettings::LoadThroughLoadingScene(int buildIndex) { SceneFlow::LoadThroughLoadingScene(engine(), buildIndex); }
 
 void AppSettings::toMenu() { LoadThroughLoadingScene(kMenuScene); }
 

@@ -4,10 +4,12 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "shell/SceneFlow.h"
 
 namespace tv {
 
 class Camera;
+class PreferenceStore;
 class Text;
 
 /// The application shell of a scene: the navigation between scenes (through the loading
@@ -20,7 +22,7 @@ public:
     static void Reflect(TypeBuilder<AppSettings>& b);
 
     /// The loading scene every menu-to-drive change goes through.
-    static constexpr const char* kLoadingScenePath = "OldProject/Loading_Screen/loading_screen_canvas";
+    static constexpr const char* kLoadingScenePath = SceneFlow::kLoadingScenePath;
     /// Tag of the scene's main camera.
     static constexpr const char* kMainCameraTag = "MainCamera";
     /// Game seconds after a load before the race clock runs (the start countdown).
@@ -33,6 +35,9 @@ public:
     static Ref<Camera> MainCamera;
     /// Set by the race countdown at "GO"; never cleared during a run. Gates the race clock.
     static bool isStarted;
+    /// Once per process, before the first scene: no online room outlives the process, so a
+    /// stored "isMultiplayer" 1 from an earlier run is set back to 0.
+    static void StartProcess(PreferenceStore& prefs);
     /// Clears Instance and MainCamera (scene loads, tests); isStarted is kept.
     static void ResetShared();
 

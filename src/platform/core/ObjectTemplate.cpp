@@ -9,6 +9,13 @@
 namespace tv {
 
 namespace {
+/// Data key of a component field that is itself called "type" (the key "type" names the
+/// component's class).
+constexpr const char* kTypeFieldKey = "@type";
+} // namespace
+
+
+namespace {
 
 using json = nlohmann::json;
 
@@ -208,6 +215,7 @@ struct TreeBuilder {
             const json& data = *pending[i].second;
             for (auto it = data.begin(); it != data.end(); ++it) {
                 if (it.key() == "type") continue;
+                const std::string& field = it.key() == kTypeFieldKey ? std::string("type") : it.key();
                 if (it.key() == "enabled") {
                     if (it.value().is_boolean()) {
                         c.enabled_ = it.value().get<bool>();
@@ -216,7 +224,7 @@ struct TreeBuilder {
                     else Fail(pendingPaths[i] + "/enabled", "expected a boolean");
                     continue;
                 }
-                std::string e = c.GetType().SetField(c, it.key(), it.value(), refs);
+                std::string e = c.GetType().SetField(c, field, it.value(), refs);
                 if (!e.empty()) Fail(pendingPaths[i] + "/" + it.key(), e);
             }
         }
@@ -274,10 +282,15 @@ json CaptureNode(GameObject& go, CaptureRefWriter& refs, TypeRegistry& types) {
     n["components"] = json::array();
     for (const auto& c : go.components()) {
         json cj;
+        c->GetType().GetFields(*c, cj, refs);
+        // "type" names the component; a field of that name (Image, Light) travels as "@type".
+        if (cj.contains("type")) {
+            cj[kTypeFieldKey] = std::move(cj["type"]);
+            cj.erase("type");
+        }
         cj["type"] = c->GetType().name();
         types.Register(c->GetType());
         cj["enabled"] = c->enabled();
-        c->GetType().GetFields(*c, cj, refs);
         n["components"].push_back(std::move(cj));
     }
     n["children"] = json::array();

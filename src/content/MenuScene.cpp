@@ -1,0 +1,266 @@
+#include "content/FrontDoorScenes.h"
+
+#include <memory>
+#include <string>
+
+#include "content/CarCatalog.h"
+#include "content/GarageParts.h"
+#include "content/MenuUiKit.h"
+#include "content/SceneKit.h"
+#include "controls/MenuCamera.h"
+#include "menus/CarColorScrollList.h"
+#include "menus/DancePreview.h"
+#include "menus/DanceScrollList.h"
+#include "menus/KeyButton.h"
+#include "menus/MenuCanvasChanger.h"
+#include "menus/MenuScrollChanger.h"
+#include "menus/SkinScrollList.h"
+#include "menus/TopButtons.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ObjectTemplate.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "race/RaceUiKit.h"
+#include "shell/AppSettings.h"
+
+namespace tv {
+
+namespace {
+
+using Kit = RaceUiKit;
+
+const Vector2 kCentre{0.5f, 0.5f};
+const Vector2 kTopLeft{0.f, 1.f};
+
+/// The orbit camera of the garage, on the scene's main camera.
+MenuCamera& GarageCamera(Engine& e, const Vector3& at, bool carChoosing) {
+    GameObject& view = SceneKit::SunAndCamera(e, at, GarageParts::kCarSpot);
+    view.GetComponent<Camera>()->clearColor = Color{0.05f, 0.06f, 0.09f, 1.f};
+    return view.AddComponent<MenuCamera>([&](MenuCamera& m) { m.isCarChoosing = carChoosing; });
+}
+
+/// Dance previews: a driver figure that hops and turns in each dance's rhythm.
+std::shared_ptr<const ObjectTemplate> DanceTemplate(Engine& e, int dance) {
+    GameObject& figure = e.CreateGameObject("Dance " + std::to_string(dance + 1));
+    GameObject& body = e.CreateGameObject("Figure", &figure.transform());
+    body.transform().SetLocalPosition(Vector3(0.f, 0.6f, 0.f));
+    const Color colors[] = {{0.95f, 0.45f, 0.1f, 1.f}, {0.2f, 0.7f, 0.95f, 1.f}, {0.9f, 0.2f, 0.6f, 1.f},
+                            {0.95f, 0.85f, 0.2f, 1.f}};
+    SceneKit::AddMesh(body, MeshBuilder::Capsule(0.22f, 1.1f), colors[dance % 4]);
+    figure.AddComponent<DancePreview>([&](DancePreview& d) {
+        d.tempo = 1.5f + 0.75f * static_cast<float>(dance);
+        d.spin = dance % 2 == 0 ? 240.f : -360.f;
+        d.hop = 0.15f + 0.08f * static_cast<float>(dance);
+    });
+    auto made = std::make_shared<const ObjectTemplate>(ObjectTemplate::Capture(figure));
+    // The captured original never starts: it is switched off before its first frame.
+    figure.SetActive(false);
+    return made;
+}
+
+struct Pages {
+    GameObject* main = nullptr;
+    GameObject* garage = nullptr;
+    GameObject* next = nullptr;
+    GameObject* races = nullptr;
+    GameObject* settings = nullptr;
+    GameObject* back = nullptr;
+    GameObject* paint[2] = {nullptr, nullptr};
+};
+
+void MainPage(Engine& e, GameObject& canvas, Pages& p, MenuCanvasChanger& pages, AppSettings& shell) {
+    GameObject& main = Kit::Node(e, canvas, "MainPage", kCentre, {1920.f, 1080.f}, Vector2(0.f));
+    main.GetComponent<RectTransform>()->StretchToParent();
+    p.main = &main;
+    Text& title = Kit::Words(e, main, "Title", "TORVANE", {1.f, 1.f}, {760.f, 180.f}, {-440.f, -130.f}, 130);
+    title.color = MenuUiKit::kAccent;
+    const Vector2 anchor{1.f, 0.5f};
+    const Vector2 size{560.f, 120.f};
+    Button& race = MenuUiKit::TextButton(e, main, "RACE", "RACE", anchor, size, {-340.f, 170.f}, MenuUiKit::kAccent, 56);
+    race.onClick.AddBinding(pages, "isFree", BindingArgument(MethodArg(false)));
+    race.onClick.AddBinding(pages, "toCarChoosing");
+    Button& ride = MenuUiKit::TextButton(e, main, "FREE RIDE", "FREE RIDE", anchor, size, {-340.f, 30.f},
+                                         MenuUiKit::kQuiet, 56);
+    ride.onClick.AddBinding(pages, "isFree", BindingArgument(MethodArg(true)));
+    ride.onClick.AddBinding(pages, "toCarChoosing");
+    // Online play arrives with the rooms server.
+    Button& online = MenuUiKit::TextButton(e, main, "ONLINE", "ONLINE", anchor, size, {-340.f, -110.f},
+                                           Color{0.2f, 0.22f, 0.28f, 0.5f}, 56);
+    online.interactable = false;
+    Button& settings = MenuUiKit::TextButton(e, main, "SETTINGS", "SETTINGS", anchor, size, {-340.f, -250.f},
+                                             MenuUiKit::kQuiet, 56);
+    settings.onClick.AddBinding(pages, "setCurrentScene", BindingArgument(MethodArg(3)));
+    settings.onClick.AddBinding(shell, "toSettings");
+}
+
+/// The garage panel: DANCE / SKIN tabs, the skin panel with CAR / PAINT tabs over the car
+/// list and one paint list per car, and the dance list. Returns the car picker.
+SkinScrollList& GaragePanel(Engine& e, GameObject& canvas, Pages& p, MenuScrollChanger*& tabsOut) {
+    GameObject& panel = Kit::Node(e, canvas, "Garage", {0.f, 0.5f}, {700.f, 1000.f}, {380.f, -10.f});
+    panel.AddComponent<Image>([](Image& i) {
+        i.color = MenuUiKit::kPanel;
+        i.raycastTarget = false;
+    });
+    p.garage = &panel;
+    const Vector2 top{0.5f, 1.f};
+    Button& danceTab = MenuUiKit::TextButton(e, panel, "DANCE", "DANCE", top, {320.f, 80.f}, {-170.f, -55.f},
+                                             MenuUiKit::kQuiet, 40);
+    Button& skinTab = MenuUiKit::TextButton(e, panel, "SKIN", "SKIN", top, {320.f, 80.f}, {170.f, -55.f},
+                                            MenuUiKit::kQuiet, 40);
+
+    GameObject& skin = Kit::Node(e, panel, "SkinPanel", top, {700.f, 880.f}, {0.f, -560.f});
+    Button& carTab = MenuUiKit::TextButton(e, skin, "CAR", "CAR", top, {320.f, 70.f}, {-170.f, -40.f},
+                                           MenuUiKit::kAccent, 36);
+    Button& paintTab = MenuUiKit::TextButton(e, skin, "PAINT", "PAINT", top, {320.f, 70.f}, {170.f, -40.f},
+                                             MenuUiKit::kAccent, 36);
+
+    // The lists are drawn at 70 %, so three rows of 250 px fit the panel.
+    auto listArea = [&](const std::string& name) -> GameObject& {
+        GameObject& area = Kit::Node(e, skin, name, top, {GarageParts::kRowSize.x, 800.f}, {0.f, -500.f});
+        area.transform().SetLocalScale(Vector3(0.7f, 0.7f, 1.f));
+        return area;
+    };
+    GameObject& carList = listArea("CarList");
+    GameObject& carSpawn = Kit::Node(e, carList, "SpawnPoint", top, Vector2(0.f), {0.f, -260.f});
+    GameObject& carRow = GarageParts::RowTemplate(e, carList, GarageParts::kRowSize, 60);
+    Button& play = MenuUiKit::TextButton(e, carList, "PLAY", "PLAY", {0.5f, 0.f}, {400.f, 110.f}, {0.f, -30.f},
+                                         MenuUiKit::kAccent, 56);
+
+    GameObject* paintLists[2];
+    for (int car = 0; car < 2; ++car) {
+        GameObject& area = listArea("PaintList " + std::to_string(car));
+        GarageParts::PaintList(e, area, "List", Vector2(0.5f), Vector2(0.f));
+        area.SetActive(false);
+        paintLists[car] = &area;
+        p.paint[car] = &area;
+    }
+
+    GameObject& dance = Kit::Node(e, panel, "DancePanel", top, {700.f, 880.f}, {0.f, -560.f});
+    Kit::Words(e, dance, "Title", "DRIVER DANCE", top, {640.f, 80.f}, {0.f, -60.f}, 44);
+    GameObject& danceSpawn = Kit::Node(e, dance, "SpawnPoint", {0.f, 0.5f}, Vector2(0.f), {120.f, 120.f});
+    GameObject& danceRow = GarageParts::RowTemplate(e, dance, {140.f, 140.f}, 56);
+    dance.AddComponent<DanceScrollList>([&](DanceScrollList& d) {
+        d.SpawnPoint = &danceSpawn;
+        d.item = &danceRow;
+        d.content = dance.GetComponent<RectTransform>();
+        d.numberOfItems = 4;
+        for (int i = 0; i < 4; ++i) d.itemsCars.push_back(DanceTemplate(e, i));
+    });
+    dance.SetActive(false);
+
+    auto& topButtons = panel.AddComponent<TopButtons>([&](TopButtons& t) {
+        t.danceScroll = &dance;
+        t.skinScroll = &skin;
+    });
+    danceTab.onClick.AddBinding(topButtons, "setDanceScroll");
+    skinTab.onClick.AddBinding(topButtons, "setSkinScroll");
+
+    auto& tabs = skin.AddComponent<MenuScrollChanger>([&](MenuScrollChanger& m) {
+        m.car_choosing_scroll = &carList;
+        m.paint_scrolls = {paintLists[0], paintLists[1]};
+        m.images_car = {"tab_car", "tab_car_selected"};
+        m.images_paint = {"tab_paint", "tab_paint_selected"};
+        m.car = carTab.GetComponent<Image>();
+        m.paint = paintTab.GetComponent<Image>();
+    });
+    carTab.onClick.AddBinding(tabs, "setCarChoosing");
+    paintTab.onClick.AddBinding(tabs, "setCarPaint");
+    tabsOut = &tabs;
+
+    // The car picker stands outside the pages: the garage car is there from the first frame.
+    CarCatalog cars(e);
+    auto& picker = e.CreateGameObject("CarPicker").AddComponent<SkinScrollList>([&](SkinScrollList& s) {
+        s.SpawnPointCar = e.Find("SpawnPointCar");
+        s.SpawnPoint = &carSpawn;
+        s.item = &carRow;
+        s.content = carList.GetComponent<RectTransform>();
+        s.numberOfItems = 2;
+        for (std::string_view name : CarCatalog::kCarNames) {
+            s.itemNames.emplace_back(name);
+            s.itemsCars.push_back(cars.Share(name, CarCatalog::Variant::Player, "garage"));
+        }
+    });
+    play.onClick.AddBinding(picker, "toGame");
+    panel.SetActive(false);
+    return picker;
+}
+
+void RacePage(Engine& e, GameObject& canvas, Pages& p, AppSettings& shell) {
+    GameObject& races = Kit::Node(e, canvas, "RacePage", {1.f, 0.5f}, {760.f, 700.f}, {-440.f, 0.f});
+    races.AddComponent<Image>([](Image& i) {
+        i.color = MenuUiKit::kPanel;
+        i.raycastTarget = false;
+    });
+    Kit::Words(e, races, "Title", "RACES", {0.5f, 1.f}, {700.f, 110.f}, {0.f, -80.f}, 72);
+    GameObject& list = Kit::Node(e, races, "List", kCentre, {700.f, 400.f}, {0.f, -40.f});
+    Button& row = MenuUiKit::TextButton(e, list, "Row 0", "City race", {0.5f, 1.f}, {640.f, 130.f}, {0.f, -80.f},
+                                        Color{1.f, 1.f, 1.f, 1.f}, 56);
+    row.GetComponentInChildren<Text>()->color = Color{0.f, 0.f, 0.f, 1.f};
+    row.onClick.AddBinding(shell, "toGame");
+    races.SetActive(false);
+    p.races = &races;
+}
+
+void SettingsPage(Engine& e, GameObject& canvas, Pages& p, MenuCanvasChanger& pages) {
+    GameObject& settings = Kit::Node(e, canvas, "SettingsPage", kCentre, {1100.f, 700.f}, Vector2(0.f));
+    settings.AddComponent<Image>([](Image& i) {
+        i.color = MenuUiKit::kPanel;
+        i.raycastTarget = false;
+    });
+    Kit::Words(e, settings, "Title", "SETTINGS", {0.5f, 1.f}, {1000.f, 120.f}, {0.f, -90.f}, 80);
+    Button& back = MenuUiKit::TextButton(e, settings, "BACK", "BACK", {0.5f, 0.f}, {400.f, 110.f}, {0.f, 100.f},
+                                         MenuUiKit::kQuiet, 52);
+    back.onClick.AddBinding(pages, "getBack");
+    settings.SetActive(false);
+    p.settings = &settings;
+}
+
+} // namespace
+
+void FrontDoorScenes::BuildMenu(Engine& e) {
+    GarageParts::Stand(e, "Cam");
+    MenuCamera& camera = GarageCamera(e, Vector3(-5.f, 2.5f, -5.f), false);
+    AppSettings& shell = e.CreateGameObject("AppSettings").AddComponent<AppSettings>();
+
+    GameObject& canvas = MenuUiKit::Screen(e, "Canvas");
+    GarageParts::QuietCountdown(e, canvas);
+    Pages p;
+    GameObject& changer = e.CreateGameObject("MenuCanvasChanger");
+    MenuCanvasChanger& pages = changer.AddComponent<MenuCanvasChanger>();
+    MainPage(e, canvas, p, pages, shell);
+    MenuScrollChanger* tabs = nullptr;
+    GaragePanel(e, canvas, p, tabs);
+    Button& next = MenuUiKit::TextButton(e, canvas, "NEXT", "NEXT", {1.f, 0.f}, {380.f, 120.f}, {-250.f, 110.f},
+                                         MenuUiKit::kAccent, 56);
+    next.onClick.AddBinding(pages, "toRaceChoosing");
+    next.gameObject().SetActive(false);
+    p.next = &next.gameObject();
+    RacePage(e, canvas, p, shell);
+    SettingsPage(e, canvas, p, pages);
+    Button& back = MenuUiKit::TextButton(e, canvas, "BackButton", "<  BACK", kTopLeft, {260.f, 100.f}, {160.f, -70.f},
+                                         MenuUiKit::kQuiet, 44);
+    back.onClick.AddBinding(pages, "getBack");
+    back.gameObject().SetActive(false);
+    p.back = &back.gameObject();
+
+    pages.menu = {p.main};
+    pages.carChoosing = {p.garage, p.next, p.paint[0], p.paint[1]};
+    pages.raceChoosing = {p.races};
+    pages.backButton = p.back;
+    pages.appSettings = &shell;
+    pages.menuCamera = &camera;
+    pages.menuScrollChanger = tabs;
+    shell.menuCanvas = p.main;
+    shell.settingsCanvas = p.settings;
+
+    changer.AddComponent<KeyButton>([&](KeyButton& k) {
+        k.keys = {"escape"};
+        k.buttons = {&back, p.settings->transform().Find("BACK")->gameObject().GetComponent<Button>()};
+    });
+}
+
+} // namespace tv
