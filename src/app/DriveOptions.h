@@ -18,6 +18,7 @@ struct DriveOptions {
     std::string telemetry;
     bool autopilot = false;
     std::string results;
+    std::string kit;
 
     void Register(CLI::App& app);
     /// Checks the car name and loads the script; prints the reason and returns false on bad

@@ -147,7 +147,8 @@ GameObject& Spawn(Engine& engine, const std::string& name, const CityLayout::Pos
 VehicleMenu& Spawner(Engine& engine, const ContentOptions& options, GameObject& playerSpawn, bool race) {
     CarCatalog cars(engine);
     const std::string playerKit =
-        std::string(race ? "race-player" : "ride-player") + (options.autopilot && race ? "+autopilot" : "");
+        std::string(race ? "race-player" : "ride-player") + (options.autopilot && race ? "+autopilot" : "") +
+        (options.kit.empty() ? "" : "+" + options.kit);
     auto& menu = engine.CreateGameObject("VehicleMenu").AddComponent<VehicleMenu>();
     menu.isGame = true;
     menu.isRacing = race;

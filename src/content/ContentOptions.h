@@ -17,6 +17,9 @@ struct ContentOptions {
     std::string telemetryFile;
     /// The player's car drives itself under its own AI driver from the start.
     bool autopilot = false;
+    /// Kit added to the player's car after its role's kits (assets/cars/kits/<kit>.json,
+    /// "a+b" for several), for A/B runs such as "no-assist"; empty = none.
+    std::string kit;
     /// JSON file receiving the race result when the finish screen shows; empty = none.
     std::string resultsFile;
 };

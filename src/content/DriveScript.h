@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "platform/core/MathTypes.h"
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -19,10 +21,21 @@ public:
         float steer = 0.f;    // steering, -1..1 (positive = right)
         float ebrake = 0.f;   // handbrake, 0..1
         bool boost = false;   // nitro button held
+        float pitch = 0.f;    // air-control pitch, -1..1
+        float yaw = 0.f;      // air-control yaw, -1..1
+        float roll = 0.f;     // air-control roll, -1..1
+        /// Legacy button pressed for one frame when this key frame starts ("Reset Rotation").
+        std::string press;
+        /// Puts the car at `placePos` (m), turned by `placeEuler` (degrees), moving at
+        /// `placeVel` (m/s), when this key frame starts (test runs only).
+        bool place = false;
+        Vector3 placePos{0.f};
+        Vector3 placeEuler{0.f};
+        Vector3 placeVel{0.f};
     };
 
-    /// Parses a JSON array of {"t", "accel", "brake", "steer", "ebrake", "boost"}; missing
-    /// wishes are 0 / false. On error returns nullopt and `error` names the source and the
+    /// Parses a JSON array of {"t", "accel", "brake", "steer", "ebrake", "boost", "pitch",
+    /// "yaw", "roll", "press", "place": {"pos", "euler", "vel"}}; missing wishes are 0 / false. On error returns nullopt and `error` names the source and the
     /// JSON path ("drive.json: /2/accel: expected a number").
     static std::optional<DriveScript> Parse(const nlohmann::json& data, const std::string& source,
                                             std::string& error);
@@ -30,6 +43,8 @@ public:
 
     /// The key in force at `time` (the last one with t <= time; all zero before the first).
     const Key& At(double time) const;
+    /// Index of that key, -1 before the first.
+    int IndexAt(double time) const;
     const std::vector<Key>& keys() const { return keys_; }
 
 private:

@@ -113,7 +113,7 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
     CarCatalog cars(engine);
     const std::string carName = DriverControls::ChosenCar(engine, options);
     GameObject* car = nullptr;
-    if (const ObjectTemplate* t = cars.Get(carName, CarCatalog::Variant::Player)) {
+    if (const ObjectTemplate* t = cars.Get(carName, CarCatalog::Variant::Player, options.kit)) {
         car = &engine.Instantiate(*t, spawn.transform().position(), spawn.transform().rotation());
         LookPivot(engine, *car);
         car->AddComponent<MobileInputGet>();

@@ -3,7 +3,12 @@
 #include "content/DriveScript.h"
 #include "controls/MobileInput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/core/Rotation.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "vehicle/VehicleParent.h"
 
 namespace tv {
 
@@ -26,6 +31,41 @@ void ScriptedDriver::FixedUpdate() {
     wish.steer = k.steer;
     wish.ebrake = k.ebrake;
     wish.boost = k.boost;
+
+    if (!car_)
+        if (GameObject* player = engine().FindWithTag("Igrok")) car_ = player->GetComponent<VehicleParent>();
+    const int index = script->IndexAt(time().time);
+    if (index != lastKey_) {
+        lastKey_ = index;
+        if (index >= 0) StartKey(car_.get(), index);
+    }
+    if (VehicleParent* car = car_.get()) {
+        car->SetPitch(k.pitch);
+        car->SetYaw(k.yaw);
+        car->SetRoll(k.roll);
+    }
+}
+
+void ScriptedDriver::StartKey(VehicleParent* car, int index) {
+    const DriveScript::Key& k = script->keys()[static_cast<std::size_t>(index)];
+    if (k.place && car) {
+        car->transform().SetPositionAndRotation(k.placePos, math::Euler(k.placeEuler));
+        if (Rigidbody* body = car->rb.get()) {
+            body->SetVelocity(k.placeVel);
+            body->SetAngularVelocity(Vector3(0.f));
+        }
+    }
+    if (!k.press.empty()) {
+        Input& input = Input::Of(engine());
+        const LegacyButtonDef* button = input.legacy().FindButton(k.press);
+        if (!button || button->keys.empty()) {
+            Log::error("drive script: key frame " + std::to_string(index) + ": no button \"" + k.press + "\"");
+            return;
+        }
+        // Down and up within the frame: a tap that the frame's Update sees as pressed.
+        input.FeedKey(button->keys.front(), true);
+        input.FeedKey(button->keys.front(), false);
+    }
 }
 
 } // namespace tv

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/physics/Rigidbody.h"
 #include "vehicle/DriveForce.h"
+#include "vehicle/FlipControl.h"
 #include "vehicle/GasMotor.h"
 #include "vehicle/GearboxTransmission.h"
 #include "vehicle/Suspension.h"
+#include "vehicle/Transmission.h"
+#include "vehicle/VehicleAssist.h"
 #include "vehicle/VehicleParent.h"
 #include "vehicle/Wheel.h"
 
@@ -45,6 +50,9 @@ bool TelemetryRecorder::Bind() {
         c.motor = vp->engine;
         c.gas = RefCast<GasMotor>(c.motor);
         if (c.gas) c.gearbox = c.gas->transmission;
+        c.transmission = vp->GetComponentInChildren<Transmission>();
+        c.assist = vp->GetComponent<VehicleAssist>();
+        c.flip = vp->GetComponent<FlipControl>();
         c.wheels = vp->wheels;
         if (!c.wheels.empty() && c.wheels[0])
             if (Transform* p = c.wheels[0]->transform().parent()) c.front = p->gameObject().GetComponent<Suspension>();
@@ -52,7 +60,8 @@ bool TelemetryRecorder::Bind() {
         cars_.push_back(std::move(c));
     }
     std::string header = "car,t,x,y,z,vx,vy,vz,speed_kmh,gear,engine_rpm,grounded_wheels,boost_gauge,can_use_boost,"
-                         "destructed,steer_angle";
+                         "destructed,steer_angle,lav_x,lav_y,lav_z,up_dot,drift_angle,angular_drag,rolled_over,"
+                         "ground_dist,hover_height,engine_health,gearbox_health,hits,dent_max,parts_off,mass";
     for (std::size_t i = 0; i < mostWheels; ++i) {
         header += ",w" + std::to_string(i) + "_forward_slip";
         header += ",w" + std::to_string(i) + "_sideways_slip";
@@ -76,6 +85,14 @@ void Append(std::string& row, double v, int decimals) {
     if (v == 0.0) v = 0.0;  // no "-0.000"
     std::snprintf(buf, sizeof buf, ",%.*f", decimals, v);
     row += buf;
+}
+/// Degrees between the car's forward and its horizontal velocity, 0..180; 0 below 2 m/s.
+double DriftAngle(const Vector3& forward, const Vector3& velocity) {
+    const Vector3 flat(velocity.x, 0.f, velocity.z);
+    if (math::Magnitude(flat) < 2.f) return 0.0;
+    const Vector3 f(forward.x, 0.f, forward.z);
+    if (math::SqrMagnitude(f) <= 1e-10f) return 90.0;
+    return math::Angle(f, flat);
 }
 } // namespace
 
@@ -103,6 +120,21 @@ void TelemetryRecorder::WriteRow(const Car& car) {
     Append(row_, v.canUseBoost ? 1 : 0, 0);
     Append(row_, car.motor && car.motor->destructed ? 1 : 0, 0);
     Append(row_, car.front ? car.front->steerAngle : 0.0, 4);
+    Append(row_, v.localAngularVel.x, 4);
+    Append(row_, v.localAngularVel.y, 4);
+    Append(row_, v.localAngularVel.z, 4);
+    Append(row_, v.upDot, 4);
+    Append(row_, DriftAngle(v.forwardDir, vel), 2);
+    Append(row_, v.rb ? v.rb->angularDrag : 0.0, 3);
+    Append(row_, car.assist && car.assist->rolledOver ? 1 : 0, 0);
+    Append(row_, car.flip ? car.flip->distanceToGround : -1, 0);
+    Append(row_, -1.0, 4);  // hover height
+    Append(row_, car.motor ? car.motor->health : 1.0, 4);
+    Append(row_, car.transmission ? car.transmission->health : 1.0, 4);
+    Append(row_, 0, 0);      // hits
+    Append(row_, 0.0, 4);    // dent_max
+    Append(row_, 0, 0);      // parts_off
+    Append(row_, v.rb ? v.rb->mass() : 0.0, 3);
     for (const auto& w : car.wheels) {
         Append(row_, w ? w->forwardSlip : 0.0, 5);
         Append(row_, w ? w->sidewaysSlip : 0.0, 5);

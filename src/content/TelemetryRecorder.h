@@ -11,14 +11,18 @@ namespace tv {
 
 class GasMotor;
 class GearboxTransmission;
+class FlipControl;
 class Motor;
 class Suspension;
+class Transmission;
+class VehicleAssist;
 class VehicleParent;
 class Wheel;
 
 /// Writes one CSV row per physics step and car: the car's name, pose, velocity, speed, gear,
-/// engine revs, grounded wheels, nitro gauge, wreck flag, front steering and each wheel's
-/// slips. The player's car comes first, then the others in scene order. Numbers have fixed
+/// engine revs, grounded wheels, nitro gauge, wreck flag, front steering, spin, lean, drift
+/// angle, angular drag, assist and air-control state, hover height, health, damage and mass,
+/// and each wheel's slips (readers go by column name). The player's car comes first, then the others in scene order. Numbers have fixed
 /// decimals, so equal runs give equal files byte for byte.
 class TelemetryRecorder : public Component {
     TV_COMPONENT(TelemetryRecorder, Component)
@@ -42,6 +46,9 @@ private:
         Ref<GasMotor> gas;
         Ref<GearboxTransmission> gearbox;
         Ref<Suspension> front;
+        Ref<Transmission> transmission;
+        Ref<VehicleAssist> assist;
+        Ref<FlipControl> flip;
         std::vector<Ref<Wheel>> wheels;
     };
     Sequence Record();

@@ -3,6 +3,7 @@
 #include "platform/core/Reflection.h"
 #include "vehicle/ContinuousTransmission.h"
 #include "vehicle/DriveForce.h"
+#include "vehicle/FlipControl.h"
 #include "vehicle/GasMotor.h"
 #include "vehicle/GearboxTransmission.h"
 #include "vehicle/GlobalControl.h"
@@ -16,6 +17,7 @@
 #include "vehicle/SuspensionPropertyToggle.h"
 #include "vehicle/TimeMaster.h"
 #include "vehicle/VehicleAssist.h"
+#include "vehicle/VehicleBalance.h"
 #include "vehicle/Transmission.h"
 #include "vehicle/VehicleParent.h"
 #include "vehicle/Wheel.h"
@@ -41,6 +43,8 @@ void RegisterVehicleTypes(TypeRegistry& registry) {
     registry.Register<GearboxTransmission>();
     registry.Register<ContinuousTransmission>();
     registry.Register<VehicleAssist>();
+    registry.Register<FlipControl>();
+    registry.Register<VehicleBalance>();
 }
 
 } // namespace tv

@@ -11,6 +11,8 @@ LegacyAxes::LegacyAxes() {
     SetAxis({"Vertical", {K::DownArrow, K::S}, {K::UpArrow, K::W}, 3.f, 3.f, true,
              GamepadState::Control::LeftStickY});
     SetButton({"Restart", {K::F5}});
+    SetButton({"Reset Rotation", {K::F6}});
+    SetButton({"Reset Position", {K::F7}});
     SetButton({"Submit", {K::Return}});
     SetButton({"Cancel", {K::Escape}});
     SetButton({"Jump", {K::Space}});

@@ -38,7 +38,8 @@ struct LegacyButtonDef {
 };
 
 /// The table of legacy axes and buttons and the eased values of the axes. The defaults
-/// are the desktop layout: arrows and WASD drive, F5 is "Restart" (reload the scene).
+/// are the desktop layout: arrows and WASD drive, F5 is "Restart" (reload the scene), F6 and
+/// F7 are "Reset Rotation" and "Reset Position" (right the car / put it back at its spawn).
 class LegacyAxes {
 public:
     LegacyAxes();

@@ -125,6 +125,10 @@ public:
     /// Torque in N·m (Force), N·m·s (Impulse), or rad/s² / rad/s for the mass-free modes.
     void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
     void AddRelativeTorque(Vector3 localTorque, ForceMode mode = ForceMode::Force);
+    /// Acceleration-mode forces and torques (world axes, m/s^2 and rad/s^2) added since the
+    /// last step: what the next step integrates of that mode. For tests and diagnostics.
+    Vector3 pendingAcceleration() const { return acceleration_; }
+    Vector3 pendingAngularAcceleration() const { return angularAcceleration_; }
 
     /// v + ω × (p − world centre of mass), m/s.
     Vector3 GetPointVelocity(Vector3 worldPoint) const;
