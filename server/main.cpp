@@ -1,0 +1,152 @@
+// torvane-server: the online side of the game. `records` serves the records tree over
+// HTTP; `keygen` writes the server's secret keys.
+
+#include "platform/core/Log.h"
+#include "platform/db/SqliteRecordStorage.h"
+#include "server/records/RecordsOptions.h"
+#include "server/records/RecordsServer.h"
+#include "server/records/ServerKeys.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "torvane-server";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/torvane-server";
+    return "torvane-server-data";
+}
+
+// Written under another name and renamed, so a reader never sees half a number.
+bool WritePortFile(const std::filesystem::path& file, int port) {
+    const auto partial = std::filesystem::path(file.string() + ".partial");
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << port << "\n";
+        if (!out.flush()) return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, file, error);
+    return !error;
+}
+
+int RunRecords(const tv::RecordsOptions& given) {
+    tv::RecordsOptions options = given;
+    if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    std::string storageSpec = options.storage.empty() ? "sqlite:" + (options.dataDir / "records.db").string()
+                                                      : options.storage;
+    constexpr std::string_view kSqlite = "sqlite:";
+    if (storageSpec.rfind(kSqlite, 0) != 0 || storageSpec.size() == kSqlite.size()) {
+        tv::Log::error("--storage " + storageSpec + ": expected sqlite:PATH");
+        return 2;
+    }
+
+    // SIGTERM and SIGINT are taken by one watcher thread; every other thread blocks them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::string problem;
+    const auto keys = tv::ServerKeys::LoadOrCreate(options.dataDir, problem);
+    if (!keys) {
+        tv::Log::error("records: " + problem);
+        return 1;
+    }
+    std::unique_ptr<tv::SqliteRecordStorage> storage;
+    try {
+        const std::filesystem::path file(storageSpec.substr(kSqlite.size()));
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+        storage = std::make_unique<tv::SqliteRecordStorage>(file);
+    } catch (const std::exception& error) {
+        tv::Log::error(std::string("records: ") + error.what());
+        return 1;
+    }
+
+    tv::RecordsServer server(options, *storage, *keys);
+    const int port = server.Bind(problem);
+    if (port < 0) {
+        tv::Log::error("records: " + problem);
+        return 2;
+    }
+    if (!options.portFile.empty() && !WritePortFile(options.portFile, port)) {
+        tv::Log::error("records: cannot write --port-file " + options.portFile.string());
+        return 1;
+    }
+    tv::Log::info("records: serving on port " + std::to_string(port));
+
+    std::thread watcher([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        tv::Log::info("records: stopping on signal " + std::to_string(signal));
+        server.Stop();
+    });
+    server.Serve();
+    // Serve() also returns if the socket fails; wake the watcher so it can be joined.
+    pthread_kill(watcher.native_handle(), SIGTERM);
+    watcher.join();
+    storage.reset();
+    tv::Log::info("records: stopped");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"torvane-server: the records service (and, later, the rooms)"};
+    app.require_subcommand(1);
+
+    tv::RecordsOptions records;
+    CLI::App* recordsCommand = app.add_subcommand("records", "serve the records tree over HTTP");
+    recordsCommand->set_config("--config", "", "config file; its keys are the flag names, flags win");
+    recordsCommand->add_option("--listen", records.listen, "host:port (loopback only; port 0 picks one)")
+        ->capture_default_str();
+    recordsCommand->add_option("--data-dir", records.dataDir, "keys and the default SQLite file");
+    recordsCommand->add_option("--storage", records.storage, "sqlite:PATH (default <data-dir>/records.db)");
+    recordsCommand->add_option("--port-file", records.portFile, "write the bound port here");
+    recordsCommand->add_option("--races", records.races, "races 1..N take records")
+        ->check(CLI::Range(1, 1000))->capture_default_str();
+    recordsCommand->add_option("--write-burst", records.writeBurst, "writes per player at once")
+        ->check(CLI::PositiveNumber)->capture_default_str();
+    recordsCommand->add_option("--write-rate", records.writeRate, "writes per player per second after that")
+        ->check(CLI::NonNegativeNumber)->capture_default_str();
+    recordsCommand->add_option("--read-burst", records.readBurst, "reads per address at once")
+        ->check(CLI::PositiveNumber)->capture_default_str();
+    recordsCommand->add_option("--read-rate", records.readRate, "reads per address per second after that")
+        ->check(CLI::NonNegativeNumber)->capture_default_str();
+    recordsCommand->add_option("--register-burst", records.registerBurst, "registrations per address at once")
+        ->check(CLI::PositiveNumber)->capture_default_str();
+    recordsCommand->add_option("--register-per-hour", records.registerPerHour,
+                               "registrations per address per hour after that")
+        ->check(CLI::NonNegativeNumber)->capture_default_str();
+    recordsCommand->add_option("--threads", records.threads, "request threads")
+        ->check(CLI::Range(1, 256))->capture_default_str();
+
+    std::filesystem::path keyFolder;
+    CLI::App* keygenCommand = app.add_subcommand("keygen", "write token.key and ticket.key (mode 0600)");
+    keygenCommand->add_option("--out", keyFolder, "folder for the key files")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+    if (*keygenCommand) {
+        if (auto bad = tv::ServerKeys::Generate(keyFolder)) {
+            tv::Log::error("keygen: " + *bad);
+            return 1;
+        }
+        tv::Log::info("keygen: wrote " + (keyFolder / "token.key").string() + " and ticket.key");
+        return 0;
+    }
+    return RunRecords(records);
+}
