@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -99,6 +100,35 @@ int RunRecords(const tv::RecordsOptions& given) {
     return 0;
 }
 
+// CLI11 reads a subcommand's config file only in a section of the main command's file, so
+// the records config (flat keys named like the flags) is read here: its values are put in
+// front of the command line's own, where a flag given again overrides them.
+std::optional<std::string> InsertConfigValues(CLI::App& records, std::vector<std::string>& args) {
+    const auto command = std::find(args.begin(), args.end(), "records");
+    if (command == args.end()) return std::nullopt;
+    std::string file;
+    for (auto it = command + 1; it != args.end(); ++it) {
+        if (*it == "--config" && it + 1 != args.end()) file = *(it + 1);
+        else if (it->rfind("--config=", 0) == 0) file = it->substr(9);
+    }
+    if (file.empty()) return std::nullopt;
+    std::vector<CLI::ConfigItem> items;
+    try {
+        items = CLI::ConfigTOML().from_file(file);
+    } catch (const CLI::Error& error) {
+        return "--config " + file + ": " + error.what();
+    }
+    std::vector<std::string> values;
+    for (const auto& item : items) {
+        if (item.name == "++" || item.name == "--") continue; // section markers
+        if (!item.parents.empty() || item.name == "config" || !records.get_option_no_throw("--" + item.name))
+            return "--config " + file + ": unknown key \"" + item.fullname() + "\"";
+        for (const auto& input : item.inputs) values.push_back("--" + item.name + "=" + input);
+    }
+    args.insert(std::find(args.begin(), args.end(), "records") + 1, values.begin(), values.end());
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +137,10 @@ int main(int argc, char** argv) {
 
     tv::RecordsOptions records;
     CLI::App* recordsCommand = app.add_subcommand("records", "serve the records tree over HTTP");
-    recordsCommand->set_config("--config", "", "config file; its keys are the flag names, flags win");
+    // The config's values go in ahead of the command line's, and the last value given wins.
+    recordsCommand->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string configFile;
+    recordsCommand->add_option("--config", configFile, "config file (TOML or INI); its keys are the flag names, flags win");
     recordsCommand->add_option("--listen", records.listen, "host:port (loopback only; port 0 picks one)")
         ->capture_default_str();
     recordsCommand->add_option("--data-dir", records.dataDir, "keys and the default SQLite file");
@@ -135,8 +168,14 @@ int main(int argc, char** argv) {
     CLI::App* keygenCommand = app.add_subcommand("keygen", "write token.key and ticket.key (mode 0600)");
     keygenCommand->add_option("--out", keyFolder, "folder for the key files")->required();
 
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto bad = InsertConfigValues(*recordsCommand, args)) {
+        tv::Log::error(*bad);
+        return 2;
+    }
+    std::reverse(args.begin(), args.end()); // CLI11 takes the arguments as a reversed vector
     try {
-        app.parse(argc, argv);
+        app.parse(args);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : 2;
     }

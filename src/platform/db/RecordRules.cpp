@@ -61,8 +61,8 @@ std::optional<std::string> RecordRules::TimeProblem(std::string_view time) {
     long long t = 0;
     for (const char c : time) t = t * 10 + (c - '0');
     if (t > kMaxRaceTime) return "Time: over 5999099";
+    // The seconds part, (T mod 60000) div 1000, is at most 59 by construction.
     if (t % 1000 > 99) return "Time: hundredths part over 99";
-    if ((t % 60000) / 1000 > 59) return "Time: seconds part over 59";
     return std::nullopt;
 }
 

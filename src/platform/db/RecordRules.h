@@ -16,7 +16,7 @@ class RecordRules {
 public:
     static constexpr long long kMaxRaceTime = 5'999'099; ///< 99:59:99
 
-    /// A race time: digits, no leading zero, 1 <= T <= 5,999,099, hundredths <= 99, seconds <= 59.
+    /// A race time: digits, no leading zero, 1 <= T <= 5,999,099, hundredths (T mod 1000) <= 99.
     static std::optional<std::string> TimeProblem(std::string_view time);
     /// A display name: 1-32 characters of UTF-8, no control characters.
     static std::optional<std::string> NameProblem(std::string_view name);
