@@ -49,7 +49,7 @@ std::optional<std::vector<std::string>> StringMembers(const httplib::Request& re
                                                       std::initializer_list<const char*> names,
                                                       httplib::Response& response) {
     std::string problem;
-    const auto body = ParseJsonBody(request.body, "body", &problem);
+    const auto body = ParseJsonBody(request.body, "body", kMaxBodyBytes, &problem);
     if (!body) {
         SendError(response, 400, problem);
         return std::nullopt;

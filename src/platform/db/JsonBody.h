@@ -2,16 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tv {
 
-/// Parses a request or response body as JSON, keeping member order. On failure returns
-/// nothing and sets `problem` to a message naming `input` and where the text went wrong.
-/// Every body the records code reads passes through here.
-std::optional<nlohmann::ordered_json> ParseJsonBody(std::string_view text, std::string_view input,
-                                                    std::string* problem);
+/// Parses a request or reply body through the engine's JSON reader: nothing, with `problem`
+/// naming `source` and the JSON path, when it is not JSON, larger than `maxBytes` or nested
+/// deeper than a records document can be. Every body the records code reads passes here.
+std::optional<nlohmann::json> ParseJsonBody(std::string_view text, const std::string& source,
+                                            std::size_t maxBytes, std::string* problem);
 
 } // namespace tv

@@ -27,10 +27,10 @@ public:
 
     /// Checks a race record body for the key `player`: exactly the string members ID, Name,
     /// Time and Place, ID equal to `player`. Fills `record` when good.
-    static std::optional<std::string> RaceRecordProblem(const nlohmann::ordered_json& body,
+    static std::optional<std::string> RaceRecordProblem(const nlohmann::json& body,
                                                         std::string_view player, RaceRecord& record);
     /// Checks a user record body: exactly ID and Name (strings) and Coins (a 32-bit integer).
-    static std::optional<std::string> UserRecordProblem(const nlohmann::ordered_json& body,
+    static std::optional<std::string> UserRecordProblem(const nlohmann::json& body,
                                                         std::string_view player, UserRecord& record);
 
     /// T of a time text that passes TimeProblem, else nothing.

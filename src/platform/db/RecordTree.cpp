@@ -12,6 +12,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The HTTP server refuses larger bodies before they get here; the embedded store relies on this.
+constexpr std::size_t kMaxBodyBytes = 1024;
+
 TreeReply Reply(int status, std::string body) { return TreeReply{status, std::move(body)}; }
 TreeReply Refuse(int status, std::string_view message) { return Reply(status, RecordTree::ErrorBody(message)); }
 
@@ -126,7 +129,7 @@ TreeReply RecordTree::Put(const DbPath& path, std::string_view body, std::string
     if (writer.empty() || player != writer) return Refuse(403, "not writable: another player's record");
 
     std::string problem;
-    const auto json = ParseJsonBody(body, "body", &problem);
+    const auto json = ParseJsonBody(body, "body", kMaxBodyBytes, &problem);
     if (!json) return Refuse(400, problem);
     if (raceRecord) {
         RaceRecord record;

@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/db/Base64Url.h"
-#include "platform/db/JsonBody.h"
+#include "platform/core/JsonReader.h"
 #include "platform/db/RecordRules.h"
 
 #include <sodium.h>
@@ -11,8 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace tv {
 
@@ -23,13 +21,10 @@ constexpr const char* kFileName = "profile.json";
 PlayerProfile PlayerProfile::LoadOrCreate(const std::filesystem::path& folder) {
     PlayerProfile profile;
     profile.file_ = folder / kFileName;
-    std::ifstream in(profile.file_, std::ios::binary);
-    if (in) {
-        std::stringstream text;
-        text << in.rdbuf();
-        in.close();
+    std::error_code missing;
+    if (std::filesystem::exists(profile.file_, missing)) {
         std::string problem;
-        const auto json = ParseJsonBody(text.str(), profile.file_.string(), &problem);
+        const auto json = JsonReader::ReadFile(profile.file_, JsonReader::Limits{8, 64 * 1024}, problem);
         const auto member = [&](const char* name) -> std::string {
             if (!json || !json->is_object() || !json->contains(name) || !(*json)[name].is_string()) return {};
             return (*json)[name].get<std::string>();
@@ -41,7 +36,7 @@ PlayerProfile PlayerProfile::LoadOrCreate(const std::filesystem::path& folder) {
             profile.secret_ = member("secret");
             return profile;
         }
-        Log::error(profile.file_.string() + ": " + (json ? "no valid \"id\"" : problem) +
+        Log::error((json ? profile.file_.string() + ": /id: not a player id" : problem) +
                    "; set aside as profile.json.corrupt, a new profile is made");
         std::error_code error;
         std::filesystem::rename(profile.file_, profile.file_.string() + ".corrupt", error);

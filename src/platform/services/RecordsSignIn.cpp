@@ -9,7 +9,7 @@ namespace tv {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 // Renewed this long before the server would refuse it.
 constexpr std::chrono::seconds kRenewEarly(60);
@@ -25,7 +25,7 @@ std::optional<Json> PostJson(const std::string& server, const char* path, const 
     }
     status = result->status;
     std::string problem;
-    return ParseJsonBody(result->body, path, &problem);
+    return ParseJsonBody(result->body, std::string("reply to ") + path, 64 * 1024, &problem);
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST_F(RecordsServerTest, RefusedRequestsNameTheRuleAndLeaveTheTreeAsItWas) {
         {"the root", "PUT", "/.json", owner.token, "{}", 403, "not writable"},
         {"below a record", "PUT", "/RaceTimers%201/3/" + owner.id + "/Time.json", owner.token, "\"1\"", 403, "not writable"},
         {"other player's user", "PUT", "/Users/" + other.id + ".json", owner.token, userBody, 403, "another player"},
-        {"not JSON", "PUT", own, owner.token, "{\"ID\":", 400, "body: not JSON"},
+        {"not JSON", "PUT", own, owner.token, "{\"ID\":", 400, "body: /ID: not valid JSON"},
         {"not an object", "PUT", own, owner.token, "[1]", 400, "body"},
         {"ID not the key", "PUT", own, owner.token, RaceBody(other.id, "Owner", "80000"), 400, "ID"},
         {"empty name", "PUT", own, owner.token, body("80000", ""), 400, "Name: empty"},
