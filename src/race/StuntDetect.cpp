@@ -60,6 +60,7 @@ void StuntDetect::Start() {
                    " on the car object; no stunts are detected");
         missingCarReported_ = true;
     }
+    if (rb) seenPutDowns_ = rb->putDownCount();
     StartSequence(AcceptDetect(), "AcceptDetect");
 }
 
@@ -76,6 +77,13 @@ void StuntDetect::FixedUpdate() {
         if (!missingCarReported_)
             Log::error("StuntDetect on '" + gameObject().name + "': the car's VehicleParent or Rigidbody is gone");
         missingCarReported_ = true;
+        return;
+    }
+    if (body->putDownCount() != seenPutDowns_) {
+        // The car's ground contacts are still those before the jump; the next step has the
+        // new ones.
+        seenPutDowns_ = body->putDownCount();
+        StartAfresh(tr ? tr->position() : transform().position());
         return;
     }
     const TimeState& t = time();
@@ -208,6 +216,18 @@ void StuntDetect::DropJump() {
     jumpDist = 0.f;
     jumpTime = 0.f;
     jumpString.clear();
+}
+
+void StuntDetect::StartAfresh(const Vector3& position) {
+    // A respawn or a put-down is no flight: the jump and the flips in progress end unscored,
+    // and a later jump takes off from where the car was put. A drift in progress keeps what
+    // it covered before; the car stands after the jump, so the jump adds nothing to it.
+    DropJump();
+    jumpStart = position;
+    stunts.clear();
+    doneStunts.clear();
+    doneSource_.clear();
+    flipString.clear();
 }
 
 void StuntDetect::DropFlips() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,7 @@ private:
     void DropDrift();
     void DropJump();
     void DropFlips();
+    void StartAfresh(const Vector3& position);
     void UpdateFlipString();
     bool IsDone(std::size_t activeIndex) const;
 
@@ -95,6 +97,8 @@ private:
     /// `stunts` was emptied under it.
     std::vector<int> doneSource_;
     bool missingCarReported_ = false;
+    /// The body's put-down count at the last step: a change means the car was put down.
+    std::uint32_t seenPutDowns_ = 0;
 };
 
 } // namespace tv

@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 #include "shell/AppSettings.h"
+#include "vehicle/DriveForce.h"
 #include "vehicle/GlobalControl.h"
 #include "vehicle/Motor.h"
 #include "vehicle/Suspension.h"
@@ -167,6 +168,8 @@ void VehicleParent::Start() {
     norm = &normObj;
 
     if (rb) SetCenterOfMass();
+    if (rb) seenPutDowns_ = rb->putDownCount();
+    driveLinks_ = gameObject().GetComponentsInChildren<DriveForce>(true);
 
     if (GameObject* towTemplate = towVehicle.get()) {
         // The hitch joint belongs to the physics layer's joints; the copy is placed and
@@ -284,6 +287,11 @@ void VehicleParent::FixedUpdate() {
         StartSequence(WheelCheckLoop(), "WheelCheckLoop");
     }
 
+    if (rb->putDownCount() != seenPutDowns_) {
+        seenPutDowns_ = rb->putDownCount();
+        SettleDrivetrainAfterPutDown();
+    }
+
     GetGroundedWheels();
 
     Rigidbody& body = *rb;
@@ -352,6 +360,14 @@ void VehicleParent::FixedUpdate() {
             centerOfMassOffset = Vector3(0.f, -0.7f, 0.f);
         }
     }
+}
+
+void VehicleParent::SettleDrivetrainAfterPutDown() {
+    // The spin each link hands back up the drivetrain is a step or two old by the time the
+    // engine reads it; after a put-down it would be the spin of the car before the jump,
+    // scaled by the gear a car at rest picks. The car now stands: nothing spins back.
+    for (const Ref<DriveForce>& link : driveLinks_)
+        if (DriveForce* d = link.get()) d->feedbackRPM = 0.f;
 }
 
 void VehicleParent::GetGroundedWheels() {

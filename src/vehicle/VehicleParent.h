@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace tv {
 
 class AudioClip;
 class AudioSource;
+class DriveForce;
 class Motor;
 class ParticleSystem;
 class Rigidbody;
@@ -189,8 +191,13 @@ private:
     Sequence StartCountdownSeq(int count);
     Sequence NitroCountdown(int value);
     Sequence PoseRecorder();
+    void SettleDrivetrainAfterPutDown();
 
     SceneLink pauseMenu_;
+    /// Every drive link of the car (engine, gearbox, suspensions, wheels), found at creation.
+    std::vector<Ref<DriveForce>> driveLinks_;
+    /// The body's put-down count at the last step: a change means the car was put down.
+    std::uint32_t seenPutDowns_ = 0;
     bool pauseMenuSearched_ = false;
 };
 

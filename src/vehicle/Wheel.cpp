@@ -138,6 +138,7 @@ void Wheel::Start() {
     if (Transform* p = tr->parent()) suspensionParent = p->gameObject().GetComponent<Suspension>();
     const std::string where = "Wheel '" + gameObject().name + "'";
     if (!rb || !vp) Log::error(where + ": not below a car root with a Rigidbody and a VehicleParent");
+    if (rb) seenPutDowns_ = rb->putDownCount();
     if (!suspensionParent) Log::error(where + ": the parent object carries no Suspension");
     if (suspensionParent) travelDist = suspensionParent->targetCompression;
     initialTirePressure = tirePressure;
@@ -231,7 +232,13 @@ void Wheel::FixedUpdate() {
                        ? drive.torque + (std::fabs(car.accelInput) - drive.torque) * math::Clamp01(car.burnout)
                        : 0.f;
 
-    if (getContact) GetWheelContact(dt, step);
+    // A car put down elsewhere (a respawn, an AI put-down) has left the ground it last
+    // touched: every wheel casts for its new ground at once rather than reading spin and a
+    // contact point from the old one until its turn in the cast cycle comes.
+    const std::uint32_t putDowns = body.putDownCount();
+    const bool putDown = putDowns != seenPutDowns_;
+    seenPutDowns_ = putDowns;
+    if (getContact || putDown) GetWheelContact(dt, step);
     else if (grounded) contactPoint.point += localVel * dt;
 
     airTime = grounded ? 0.f : airTime + dt;

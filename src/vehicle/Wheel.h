@@ -180,6 +180,8 @@ private:
     };
 
     SteerRotation steer_;
+    /// The car body's put-down count at the last step: a change means the car was put down.
+    std::uint32_t seenPutDowns_ = 0;
     std::vector<RaycastHit> hits_;
     PhysicsWorld* world_ = nullptr;  // the engine's physics world, looked up once
     int skidDraw_ = -1;

@@ -14,6 +14,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "race/AiTrack.h"
 #include "race/VehicleWaypoint.h"
+#include "vehicle/DriveForce.h"
+#include "vehicle/GasMotor.h"
 #include "vehicle/VehicleParent.h"
 
 namespace tv {
@@ -658,4 +660,39 @@ TEST(FollowAI, ATrophyTruckKeepsLappingASmallLoopForAMinute) {
 }
 
 } // namespace
+// A put-down is a teleport: the car lands at its point at rest and its engine reads a car
+// at rest (before, the row after a 128.7 m put-down read vz 6,395 m/s).
+TEST(FollowAI, APutDownLeavesARealCarAtRestWithItsEngineBelowTheRedline) {
+    AiTrack track;
+    track.AddRoad();
+    VehicleWaypoint& a = track.AddWaypoint(0, "2", Vector3(0.f, 0.6f, 150.f));
+    VehicleWaypoint& b = track.AddWaypoint(0, "3", Vector3(0.f, 0.6f, -150.f));
+    AiTrack::Chain({&a, &b}, true);
+    GameObject* truck = track.AddTemplateCar("TrophyTruck", Vector3(0.f, 0.6f, -150.f), 0.f);
+    ASSERT_NE(truck, nullptr);
+    FollowAI& ai = truck->AddComponent<FollowAI>();
+    const Rigidbody& body = *truck->GetComponent<Rigidbody>();
+    const VehicleParent& vp = *truck->GetComponent<VehicleParent>();
+    const GasMotor& gas = *truck->GetComponentInChildren<GasMotor>();
+    track.RunUntilTakeOver(ai);
+    while (vp.velMag < 15.f && track.engine.time().time < 30.0) track.Step();
+    ASSERT_GE(vp.velMag, 15.f);
+
+    ai.StartSequence("ResetRotation");  // the put-down after a roll-over
+    track.Step();
+    ASSERT_TRUE(body.isKinematic());
+    float bodySpeed = 0.f, carSpeed = 0.f, rpm = 0.f;
+    for (int step = 0; step < 50; ++step) {
+        track.Step();
+        if (step < 7) {  // the 0.1 s hold and the release
+            bodySpeed = std::max(bodySpeed, math::Magnitude(body.velocity()));
+            carSpeed = std::max(carSpeed, vp.velMag);
+        }
+        rpm = std::max(rpm, std::fabs(gas.targetDrive->feedbackRPM));
+    }
+    EXPECT_LT(bodySpeed, 1.f);
+    EXPECT_LT(carSpeed, 1.f);
+    EXPECT_LT(rpm, 6000.f);
+}
+
 } // namespace tv

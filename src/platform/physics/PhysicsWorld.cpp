@@ -163,7 +163,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     Transform& t = b.transform();
     const Pose pose{t.position(), t.rotation()};
     b.writtenPose_ = pose;
-    b.Teleport(pose, false);
+    b.Place(pose, false);
     b.ApplyFactors();
     AddToWorld(b);
     b.body_->activate(true);
@@ -679,17 +679,11 @@ void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
                 Log::error(b.Describe() + ": non-finite transform " + Num(now.position) + " refused, kept " +
                            Num(b.currentPose_.position));
                 WriteBodyPose(b, b.currentPose_);
-            } else if (b.kinematic_) {
-                // A kinematic body sweeps to where its transform went; Bullet derives the
-                // velocity that pushes what is in the way.
-                b.body_->setWorldTransform(b.BodyFrameOf(now));
-                b.currentPose_ = now;
-                b.writtenPose_ = now;
-                UpdateAabb(b);
-                PlaceTriggers(b);
             } else {
+                // A transform write is a teleport (a respawn, a put-down), for a kinematic
+                // body too: only MovePosition sweeps it and pushes what is in the way.
                 b.Teleport(now, false);
-                b.body_->activate(true);
+                if (!b.kinematic_) b.body_->activate(true);
             }
         }
         bool moved = false;
@@ -864,7 +858,7 @@ void PhysicsWorld::Integrate(Rigidbody& b, float dt) {
             rb.setWorldTransform(b.BodyFrameOf(b.moveTarget_));
             UpdateAabb(b);
         } else {
-            b.Teleport(b.moveTarget_, false);
+            b.Place(b.moveTarget_, false);
         }
     }
     auto clear = [&] {

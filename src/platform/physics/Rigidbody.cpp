@@ -342,6 +342,17 @@ void Rigidbody::MoveRotation(Quaternion q) {
 }
 
 void Rigidbody::Teleport(const Pose& pose, bool writeTransform) {
+    Place(pose, writeTransform);
+    // Bullet derives a kinematic body's velocity from where it was to where it is; a jump
+    // is no motion, so nothing is swept or pushed on the way and the body lands at rest.
+    if (kinematic_) {
+        body_->setLinearVelocity(btVector3(0, 0, 0));
+        body_->setAngularVelocity(btVector3(0, 0, 0));
+        ++putDowns_;
+    }
+}
+
+void Rigidbody::Place(const Pose& pose, bool writeTransform) {
     const btTransform frame = BodyFrameOf(pose);
     body_->setWorldTransform(frame);
     body_->setInterpolationWorldTransform(frame);

@@ -138,13 +138,21 @@ public:
     /// The true pose of the object from the last step (not interpolated).
     Vector3 position() const;
     Quaternion rotation() const;
-    /// Teleport: the object jumps there at once (queries see it), velocities are kept.
+    /// Teleport: the object jumps there at once (queries see it). A dynamic body keeps its
+    /// velocities; a kinematic one is at rest there (both velocities zero), as after a
+    /// write to its transform.
     void SetPosition(Vector3 p);
     void SetRotation(Quaternion q);
     /// Moves there during the next step: a kinematic body sweeps and pushes what is in the
     /// way; a dynamic one is placed there.
     void MovePosition(Vector3 p);
     void MoveRotation(Quaternion q);
+    /// Put-downs so far: teleports while kinematic (SetPosition, SetRotation or a write to the
+    /// object's transform that reached the physics world; not MovePosition), each of which
+    /// lands the body at rest. A dynamic body's teleport keeps its motion and is not counted.
+    /// Counts up by one each and wraps; a component that keeps the last value it saw learns
+    /// that the body was put somewhere else since (a respawn, an AI put-down).
+    std::uint32_t putDownCount() const { return putDowns_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -173,7 +181,10 @@ private:
     physics::Pose ObjectPoseOf(const btTransform& bodyFrame) const {
         return physics::FromBt(bodyFrame * toBody_);
     }
+    /// A teleport: placed there; when kinematic, also at rest and counted as a put-down.
     void Teleport(const physics::Pose& pose, bool writeTransform);
+    /// Puts the body there at once, keeping its velocities.
+    void Place(const physics::Pose& pose, bool writeTransform);
     void WakeForForce();
 
     float mass_ = 1.f;
@@ -185,6 +196,7 @@ private:
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     bool kinematic_ = false;
     bool frozen_ = false;
+    std::uint32_t putDowns_ = 0;
 
     std::unique_ptr<physics::BodyShape> compound_;
     std::unique_ptr<btRigidBody> body_;

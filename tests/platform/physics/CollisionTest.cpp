@@ -90,6 +90,51 @@ TEST(Collisions, KinematicBodyPushesDynamicOne) {
     EXPECT_GT(box.position().x, 2.5f) << "pushed ahead of the kinematic box";
 }
 
+// A write to a kinematic body's transform (a respawn, a put-down) is a teleport: it lands
+// there at rest, sweeps nothing on the way and pushes nothing it jumped over; only
+// MovePosition moves it with a velocity. Each such teleport counts as a put-down, a move
+// does not, nor does a dynamic body's teleport, which keeps its motion.
+TEST(Collisions, AKinematicBodysTransformWriteIsATeleportToRest) {
+    enum class Write { Position, PositionAndRotation, SetPosition };
+    for (Write write : {Write::Position, Write::PositionAndRotation, Write::SetPosition}) {
+        SCOPED_TRACE(static_cast<int>(write));
+        PhysicsScene s;
+        Rigidbody& car = s.Box("Car", Vector3(0.f, 5.f, 0.f));
+        car.SetKinematic(true);
+        Rigidbody& bystander = s.Box("Bystander", Vector3(0.f, 5.f, 20.f));  // on the way
+        bystander.useGravity = false;
+        s.Steps(2);
+        const std::uint32_t before = car.putDownCount();
+        switch (write) {
+        case Write::Position: car.transform().SetPosition(Vector3(0.f, 5.f, 40.f)); break;
+        case Write::PositionAndRotation:
+            car.transform().SetPositionAndRotation(Vector3(0.f, 5.f, 40.f), math::Euler(0.f, 90.f, 0.f));
+            break;
+        case Write::SetPosition: car.SetPosition(Vector3(0.f, 5.f, 40.f)); break;
+        }
+        for (int step = 0; step < 3; ++step) {
+            s.Steps(1);
+            EXPECT_EQ(car.velocity(), Vector3(0.f)) << "step " << step;
+            EXPECT_EQ(car.angularVelocity(), Vector3(0.f)) << "step " << step;
+        }
+        EXPECT_EQ(car.putDownCount(), before + 1);
+        EXPECT_NEAR(car.position().z, 40.f, 1e-4f);
+        EXPECT_EQ(bystander.velocity(), Vector3(0.f));
+        EXPECT_NEAR(bystander.position().z, 20.f, 1e-5f);
+        car.MovePosition(car.position() + Vector3(0.f, 0.f, 0.1f));
+        s.Steps(1);
+        EXPECT_NEAR(car.velocity().z, 5.f, 1e-3f) << "a move keeps its velocity";
+        EXPECT_EQ(car.putDownCount(), before + 1);
+        car.SetKinematic(false);
+        car.useGravity = false;
+        car.SetVelocity(Vector3(1.f, 0.f, 0.f));
+        car.transform().SetPosition(Vector3(0.f, 5.f, 60.f));
+        s.Steps(1);
+        EXPECT_NEAR(car.velocity().x, 1.f, 1e-5f) << "a dynamic body flies on from there";
+        EXPECT_EQ(car.putDownCount(), before + 1);
+    }
+}
+
 TEST(Collisions, FrictionlessBoxSlidesDownSlopeWithGSinAngle) {
     PhysicsScene s;
     PhysicsMaterial ice;

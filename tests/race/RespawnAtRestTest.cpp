@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "content/CityScene.h"
+#include "content/ContentOptions.h"
+#include "content/SceneCatalog.h"
+#include "controls/DriveScene.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Rotation.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/RectTransform.h"
+#include "race/StuntDetect.h"
+#include "vehicle/DriveForce.h"
+#include "vehicle/GasMotor.h"
+#include "vehicle/VehicleParent.h"
+
+namespace tv {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+/// What the car reads from the respawn on: the largest body speed, VehicleParent speed and
+/// engine revs seen in the frames after it.
+struct AfterRespawn {
+    bool respawned = false;
+    double at = -1.0;
+    float bodySpeed = 0.f;  // m/s, over the first 0.15 s (the 0.1 s freeze and the release)
+    float carSpeed = 0.f;   // VehicleParent velMag, m/s, over the same frames
+    float rpm = 0.f;        // engine feedback revs over the first second
+};
+
+/// The player's truck on the proving ground at full throttle from "GO" (the keyboard's Up
+/// arrow, held through the respawn too); at 12 s, about 120 km/h, `press` asks for a
+/// respawn in one of the game's ways (down in one frame, up in the next). With `nitro` the
+/// nitro is held from 16 s until the engine blows up, and the wreck respawns the car. Frames
+/// are sampled until a second after the car jumped.
+AfterRespawn DriveAndRespawn(int controlType, const std::function<void(DriveScene&, Input&, bool)>& press,
+                             bool nitro) {
+    DriveScene s(controlType);
+    AfterRespawn out;
+    if (!s.car || !s.vp) return out;
+    const Rigidbody& body = *s.car->GetComponent<Rigidbody>();
+    const GasMotor& gas = *s.engine.FindWithTag("IgrokMotor")->GetComponent<GasMotor>();
+    auto throttle = [&](Input& in) {
+        in.FeedKey(KeyCode::UpArrow, true);
+        if (nitro) in.FeedKey(KeyCode::LeftShift, s.engine.time().time > 16.0 && s.engine.time().time < 21.0);
+    };
+    s.RunUntil(12.0, throttle);
+    Vector3 last = s.car->transform().position();
+    for (int frame = 0; s.engine.time().time < 40.0; ++frame) {
+        s.Frame([&](Input& in) {
+            throttle(in);
+            if (press && frame < 2) press(s, in, frame == 0);
+        });
+        const Vector3 now = s.car->transform().position();
+        const double t = s.engine.time().time;
+        if (!out.respawned && math::Distance(now, last) > 3.f) {
+            out.respawned = true;
+            out.at = t;
+        }
+        last = now;
+        // The frame that moved the car still shows the speeds of the step before.
+        if (!out.respawned || t == out.at) continue;
+        if (t - out.at <= 0.15) {
+            out.bodySpeed = std::max(out.bodySpeed, math::Magnitude(body.velocity()));
+            out.carSpeed = std::max(out.carSpeed, s.vp->velMag);
+        }
+        out.rpm = std::max(out.rpm, std::fabs(gas.targetDrive->feedbackRPM));
+        if (t - out.at > 1.0) break;
+    }
+    return out;
+}
+
+struct Path {
+    const char* name;
+    int controlType;
+    std::function<void(DriveScene&, Input&, bool)> press;
+};
+
+// Every way the game puts the player's car back on the road: the car lands there at rest,
+// and the wheels and the engine read a car at rest (before, the body reported the jump
+// divided by one step, and the engine read up to 77,000 rpm in the freeze).
+TEST(Respawn, EveryPathPutsTheCarDownAtRestWithTheEngineBelowItsRedline) {
+    const Path paths[] = {
+        {"R key", 0, [](DriveScene&, Input& in, bool down) { in.FeedKey(KeyCode::R, down); }},
+        {"restart control", 0,
+         [](DriveScene& s, Input& in, bool down) {
+             GameObject* button = s.engine.Find("Canvas/RestartButton");
+             if (!button) return;
+             const Vector2 at = button->GetComponent<RectTransform>()->GetWorldRect().center();
+             in.FeedTouch(5, down ? TouchPhase::Began : TouchPhase::Ended, at);
+         }},
+        {"gamepad Start", 1,
+         [](DriveScene&, Input& in, bool down) { in.FeedGamepadButton("start", down ? 1.f : 0.f); }},
+        {"after a wreck", 0, {}},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        const AfterRespawn r = DriveAndRespawn(p.controlType, p.press, !p.press);
+        ASSERT_TRUE(r.respawned);
+        EXPECT_LT(r.bodySpeed, 1.f);
+        EXPECT_LT(r.carSpeed, 1.f);
+        EXPECT_GT(r.rpm, 0.f);
+        EXPECT_LT(r.rpm, 6000.f) << "the truck's torque curve ends at 6,000 rpm";
+    }
+}
+
+/// Free ride in the city, where the player's car carries a stunt detector.
+struct Ride {
+    Engine engine;
+    Input& input = Input::Of(engine);
+    GameObject* car = nullptr;
+    Ref<StuntDetect> stunts;
+    Ride() {
+        SceneCatalog::RegisterAll(engine, ContentOptions{});
+        engine.LoadScene(CityScene::kFreeRideIndex);
+        Frame();  // the spawner acts at the first frame
+        car = engine.FindWithTag("Igrok");
+        if (car) stunts = car->GetComponent<StuntDetect>();
+    }
+    void Frame(const std::function<void(Input&)>& feed = {}) {
+        input.BeginFrame();
+        if (feed) feed(input);
+        engine.RunFrame(kFrame);
+    }
+    void RunUntil(double seconds) {
+        while (engine.time().time < seconds - 1e-9) Frame();
+    }
+};
+
+// A respawn is no stunt: neither on the ground (before, the jump read as a sideways speed
+// of about 1,000 m/s, a drift of the jump's length) nor from the air (the jump from the
+// last take-off to the reset point was banked at the landing).
+TEST(Respawn, BanksNoDriftJumpOrPoints) {
+    for (const bool airborne : {false, true}) {
+        SCOPED_TRACE(airborne ? "in the air" : "on the ground");
+        Ride r;
+        ASSERT_TRUE(r.car && r.stunts);
+        r.RunUntil(9.0);  // past "GO" and the detector's start wait
+        ASSERT_TRUE(r.stunts->canDetect);
+        // Carried (held, as a respawn holds it) onto the avenue at x = 0, turned across it,
+        // 23 m past the reset point at z = -92.7, or 8 m above that spot.
+        Rigidbody& body = *r.car->GetComponent<Rigidbody>();
+        body.SetKinematic(true);
+        r.car->transform().SetPositionAndRotation(Vector3(0.f, airborne ? 8.f : 0.6f, -70.f), math::Euler(0.f, 90.f, 0.f));
+        r.RunUntil(9.2);
+        body.SetKinematic(false);
+        r.RunUntil(airborne ? 9.5 : 11.0);
+        ASSERT_EQ(r.car->GetComponent<VehicleParent>()->groundedWheels, airborne ? 0 : 4);
+        const int drift = StuntDetect::drift, jump = StuntDetect::jump;
+        const float score = r.stunts->score;
+        r.Frame([](Input& in) { in.FeedKey(KeyCode::R, true); });
+        r.Frame([](Input& in) { in.FeedKey(KeyCode::R, false); });
+        EXPECT_LT(std::fabs(r.car->transform().position().z + 92.73f), 0.1f) << "put down at the reset point";
+        std::string shown;
+        while (r.engine.time().time < 14.0) {
+            r.Frame();
+            if (!r.stunts->stuntString.empty()) shown = r.stunts->stuntString;
+        }
+        EXPECT_EQ(StuntDetect::drift, drift);
+        EXPECT_EQ(StuntDetect::jump, jump);
+        EXPECT_EQ(r.stunts->score, score);
+        EXPECT_EQ(shown, "");
+    }
+}
+
+} // namespace
+} // namespace tv
