@@ -83,8 +83,7 @@ Common BuildCommon(Engine& engine, const ContentOptions& options) {
 
     GameObject& canvas = SceneKit::Canvas(engine);
     c.canvas = &canvas;
-    SceneKit::Label(engine, canvas, "Countdown", Vector2(0.5f, 0.62f), Vector2(600.f, 160.f), 120.f);
-    SceneKit::Label(engine, canvas, "TimeCharging", Vector2(0.91f, 0.6f), Vector2(200.f, 100.f), 64.f);
+    SceneKit::CountdownTexts(engine, canvas);
     c.setter = &DriverControls::Build(engine, canvas, options);
     return c;
 }

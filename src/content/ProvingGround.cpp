@@ -102,8 +102,7 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
 
     // Countdown texts of the race start, then the player's controls.
     GameObject& canvas = SceneKit::Canvas(engine);
-    SceneKit::Label(engine, canvas, "Countdown", Vector2(0.5f, 0.62f), Vector2(600.f, 160.f), 120.f);
-    SceneKit::Label(engine, canvas, "TimeCharging", Vector2(0.91f, 0.6f), Vector2(200.f, 100.f), 64.f);
+    SceneKit::CountdownTexts(engine, canvas);
     MobileInput& setter = DriverControls::Build(engine, canvas, options);
     DriverControls::RestartControl(engine, canvas, setter, ResetPoints(engine));
 

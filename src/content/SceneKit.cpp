@@ -48,22 +48,32 @@ GameObject& SceneKit::SunAndCamera(Engine& engine, const Vector3& cameraPosition
 GameObject& SceneKit::Canvas(Engine& engine) {
     GameObject& canvas = engine.CreateGameObject("Canvas");
     canvas.SetLayer(Layers::kUI);
-    canvas.AddComponent<tv::Canvas>();
+    // The driving controls and the HUD sit in the corners and along the edges: a canvas
+    // never smaller than the reference in either direction only moves them apart on a
+    // portrait or a very wide window.
+    canvas.AddComponent<tv::Canvas>().screenMatchMode = ScreenMatchMode::Expand;
     canvas.AddComponent<RectTransform>();
     return canvas;
 }
 
 Text& SceneKit::Label(Engine& engine, GameObject& canvas, const std::string& name, const Vector2& anchor,
-                      const Vector2& size, float fontSize) {
+                      const Vector2& size, float fontSize, const Vector2& position) {
     GameObject& go = engine.CreateGameObject(name, &canvas.transform());
     go.SetLayer(Layers::kUI);
     auto& rt = go.AddComponent<RectTransform>();
     rt.anchorMin = rt.anchorMax = anchor;
     rt.sizeDelta = size;
+    rt.anchoredPosition = position;
     auto& text = go.AddComponent<Text>();
     text.fontSize = fontSize;
     text.raycastTarget = false;
     return text;
+}
+
+void SceneKit::CountdownTexts(Engine& engine, GameObject& canvas) {
+    Label(engine, canvas, "Countdown", Vector2(0.5f, 0.62f), Vector2(600.f, 160.f), 120.f);
+    // Between the nitro panel (centre 500 up from the bottom) and the heat gauge (840).
+    Label(engine, canvas, "TimeCharging", Vector2(1.f, 0.f), Vector2(200.f, 100.f), 64.f, Vector2(-175.f, 660.f));
 }
 
 GameObject& SceneKit::DrivingManagers(Engine& engine) {

@@ -27,11 +27,17 @@ public:
     static GameObject& DrivingManagers(Engine& engine);
     /// A directional light "Sun" and a "Main Camera" tagged "MainCamera".
     static GameObject& SunAndCamera(Engine& engine, const Vector3& cameraPosition, const Vector3& lookAt);
-    /// A screen-space canvas object named "Canvas".
+    /// A screen-space canvas object named "Canvas" that never shrinks below its 1920 x 1080
+    /// reference in either direction (ScreenMatchMode::Expand).
     static GameObject& Canvas(Engine& engine);
-    /// A text on the canvas, anchored at `anchor` (0..1 of the screen), in reference pixels.
+    /// A text on the canvas, anchored at `anchor` (0..1 of the screen), `position` from it
+    /// and `size`, in reference pixels.
     static Text& Label(Engine& engine, GameObject& canvas, const std::string& name, const Vector2& anchor,
-                       const Vector2& size, float fontSize);
+                       const Vector2& size, float fontSize, const Vector2& position = Vector2(0.f));
+    /// The texts of the race start the cars write: "Countdown" over the middle of the screen
+    /// and "TimeCharging", the nitro's charge countdown, over the nitro panel at the bottom
+    /// right (the race screen's nitro panel and heat gauge stand there).
+    static void CountdownTexts(Engine& engine, GameObject& canvas);
 };
 
 } // namespace tv

@@ -127,13 +127,32 @@ void MenuCamera::Start() {
 }
 
 void MenuCamera::OnEnable() {
-    if (target) savePosRot();
+    if (!target) return;
+    savePosRot();
+    BorrowPivot();
+}
+
+void MenuCamera::OnDisable() {
+    // The orbit turns the pivot towards itself every frame and the hold buttons slide it;
+    // the next user of the pivot (the chase camera behind the car) must not inherit that.
+    GameObject* pivot = target.get();
+    if (!borrowed_ || !pivot) return;
+    borrowed_ = false;
+    pivot->transform().SetLocalPositionAndRotation(borrowedAt_, borrowedTurn_);
+}
+
+void MenuCamera::BorrowPivot() {
+    const Transform& pivot = target->transform();
+    borrowedAt_ = pivot.localPosition();
+    borrowedTurn_ = pivot.localRotation();
+    borrowed_ = true;
 }
 
 void MenuCamera::FindPivot() {
     GameObject* pivot = engine().Find(isCarChoosing ? "CamMenu" : "Cam");
     target = pivot;
     savePosRot();  // a missing pivot ends the frame here, as the menu scenes always have one
+    BorrowPivot();
     Transform* parent = pivot->transform().parent();
     parentCam = parent ? &parent->gameObject() : nullptr;
     carMenu = FindByTypeName(engine(), "CarMenu");

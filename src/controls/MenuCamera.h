@@ -11,6 +11,8 @@ class Rigidbody;
 /// down, two fingers pinch to zoom, and four hold-to-move buttons slide the pivot. Used in
 /// the garage menus and, switched on in place of the chase camera, in photo mode. The
 /// pivot is the object "CamMenu" on the car-choosing screen and "Cam" everywhere else.
+/// Switched off, it hands the pivot back as it found it (relative to the pivot's parent),
+/// so a chase camera following the same pivot behind the car takes over where it left.
 class MenuCamera : public Component {
     TV_COMPONENT(MenuCamera, Component)
 public:
@@ -72,6 +74,7 @@ public:
 
     void Start() override;
     void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:
@@ -79,6 +82,13 @@ private:
     void ReadTouches();
     void MovePivot();
     void LogPivot() const;
+    void BorrowPivot();
+
+    // The pivot's pose in its parent when this camera took it over: the chase camera in
+    // photo mode follows the same pivot, so it gets it back as it was.
+    Vector3 borrowedAt_{0.f};
+    Quaternion borrowedTurn_{1.f, 0.f, 0.f, 0.f};
+    bool borrowed_ = false;
 };
 
 } // namespace tv

@@ -68,7 +68,10 @@ GameObject& HoldButton(Engine& e, GameObject& parent, const std::string& name, c
 GameObject& ExtraCanvas(Engine& e, const std::string& name, int sortingOrder) {
     GameObject& go = e.CreateGameObject(name);
     go.SetLayer(Layers::kUI);
-    go.AddComponent<Canvas>().sortingOrder = sortingOrder;
+    go.AddComponent<Canvas>([&](Canvas& c) {
+        c.sortingOrder = sortingOrder;
+        c.screenMatchMode = ScreenMatchMode::Expand;  // as the race UI below it
+    });
     go.AddComponent<RectTransform>();
     go.SetActive(false);
     return go;

@@ -45,7 +45,7 @@ Text& FinishRow(Engine& e, GameObject& panel, const std::string& name, const std
 RaceStatusScreen::Widgets RaceStatusScreen::Build(Engine& e, GameObject& canvasGame, bool race) {
     Widgets w;
     // Stunts: the running text under the top edge, the score beside the HUD.
-    Text& stunt = Kit::Words(e, canvasGame, "StuntText", "", kTop, {1100.f, 90.f}, {0.f, -260.f}, 58);
+    Text& stunt = Kit::Words(e, canvasGame, "StuntText", "", kTop, {960.f, 90.f}, {0.f, -260.f}, 58);
     stunt.color = kGold;
     w.stunt = &stunt;
     w.score = &Kit::Words(e, canvasGame, "StuntScore", "Score: 0", {0.5f, 0.f}, {520.f, 60.f}, {0.f, 285.f}, 40);
@@ -77,7 +77,10 @@ RaceStatusScreen::Widgets RaceStatusScreen::Build(Engine& e, GameObject& canvasG
     // The finish screen: a canvas of its own, shown when the player's race ends.
     GameObject& finish = e.CreateGameObject("AfterFinishScreen");
     finish.SetLayer(Layers::kUI);
-    finish.AddComponent<Canvas>().sortingOrder = 5;
+    finish.AddComponent<Canvas>([](Canvas& c) {
+        c.sortingOrder = 5;
+        c.screenMatchMode = ScreenMatchMode::Expand;  // as the race UI below it
+    });
     finish.AddComponent<RectTransform>();
     GameObject& panel = Kit::Node(e, finish, "Panel", kCentre, {900.f, 760.f}, Vector2(0.f));
     Backing(panel, kBackdrop);

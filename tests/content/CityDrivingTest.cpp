@@ -9,8 +9,12 @@
 #include "content/DriveScript.h"
 #include "controls/DriveScene.h"
 #include "controls/MobileInput.h"
+#include "controls/MobileInputGet.h"
+#include "controls/SmoothFollow.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Rotation.h"
 #include "race/PauseSelector.h"
+#include "race/VehicleMenu.h"
 #include "vehicle/VehicleParent.h"
 
 namespace tv {
@@ -124,6 +128,39 @@ INSTANTIATE_TEST_SUITE_P(EachWay, CitySteering,
                                            CityCase{"GAME", &kSources[2]}, CityCase{"GAME", nullptr}),
                          CaseName);
 
+TEST(CitySteering, TiltStaysOnOnlyWhereTheMachineCanTiltAlsoForACarSpawnedLater) {
+    struct Case {
+        bool accelerometer, keyboardTilt, tilt;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "accelerometer " << c.accelerometer << ", keyboard tilt " << c.keyboardTilt);
+        DriveScene::Setup setup;
+        setup.scene = "FreeRide";
+        DriveScene s(std::move(setup));
+        s.input.SetAccelerometerAvailable(c.accelerometer);
+        s.input.SetKeyboardTilt(c.keyboardTilt);
+        // The first car started before the sensor was reported here; a garage pick spawns
+        // the next one well after the scene's first frame.
+        s.RunUntil(kGo);
+        VehicleMenu* menu = s.engine.FindObjectOfType<VehicleMenu>().get();
+        ASSERT_TRUE(menu);
+        menu->SpawnVehicle(1);
+        GameObject* later = menu->newVehicle.get();
+        ASSERT_TRUE(later && later != s.car);
+        s.Frame();
+        MobileInputGet* relay = later->GetComponent<MobileInputGet>().get();
+        ASSERT_TRUE(relay);
+        EXPECT_EQ(relay->useAccelerometer, c.tilt);
+        // D: the steering key, and the right lean of the keyboard tilt.
+        s.Frame([](Input& in) { in.FeedKey(KeyCode::D, true); });
+        s.Frame();
+        const float steer = later->GetComponent<VehicleParent>()->steerInput;
+        if (!c.tilt) EXPECT_EQ(steer, 1.f);
+        else if (c.accelerometer) EXPECT_EQ(steer, 0.f) << "a still device does not steer, the key does not either";
+        else EXPECT_GT(steer, 0.f) << "the key leans the keyboard tilt";
+    }
+}
+
 class CityControls : public ::testing::TestWithParam<CityCase> {};
 
 /// Every control of one source, one after the other, once the nitro may be used: the held
@@ -194,6 +231,67 @@ INSTANTIATE_TEST_SUITE_P(EachSource, CityControls,
                                            CityCase{"FreeRide", &kSources[2]}, CityCase{"GAME", &kSources[0]},
                                            CityCase{"GAME", &kSources[1]}, CityCase{"GAME", &kSources[2]}),
                          CaseName);
+
+
+/// A tap (down, then up a frame later) on a UI object by path.
+void Tap(DriveScene& s, const std::string& path) {
+    const Vector2 at = s.ControlCentre(path);
+    ASSERT_GE(at.x, 0.f) << path << " is not shown";
+    s.Frame([&](Input& in) { in.FeedTouch(9, TouchPhase::Began, at); });
+    s.Frame([&](Input& in) { in.FeedTouch(9, TouchPhase::Ended, at); });
+}
+
+/// Degrees between the car's heading and the camera's view of the car, both flat.
+float CameraBehind(const DriveScene& s) {
+    Vector3 heading = s.car->transform().forward();
+    Vector3 view = s.car->transform().position() - s.camera->transform().position();
+    heading.y = view.y = 0.f;
+    return math::Angle(heading, view);
+}
+
+TEST(CityPhotoMode, LeavingPhotoModeHandsTheCameraBackToTheChase) {
+    DriveScene::Setup setup;
+    setup.scene = "GAME";
+    DriveScene s(std::move(setup));
+    ASSERT_TRUE(s.car && s.camera && s.follow);
+    GameObject* pivot = s.engine.Find("Cam");
+    ASSERT_TRUE(pivot);
+    const Vector3 pivotAt = pivot->transform().localPosition();
+    const Quaternion pivotTurn = pivot->transform().localRotation();
+    s.RunUntil(kGo);
+    s.Frame([](Input& in) { in.FeedKey(KeyCode::UpArrow, true); });
+    s.RunUntil(kGo + 4.0);
+    EXPECT_LT(CameraBehind(s), 15.f) << "the chase camera trails the car before";
+
+    // Esc, PHOTO MODE, drag to orbit, nudge the view up, O, BACK, RESUME.
+    s.Frame([](Input& in) { in.FeedKey(KeyCode::Escape, true); });
+    s.Frame([](Input& in) { in.FeedKey(KeyCode::Escape, false); });
+    Tap(s, "PauseCanvas/PhotoModeButton");
+    const Vector2 free(s.input.screenWidth() * 0.7f, s.input.screenHeight() * 0.5f);
+    s.Frame([&](Input& in) { in.FeedTouch(1, TouchPhase::Began, free); });
+    for (int i = 1; i <= 20; ++i)
+        s.Frame([&](Input& in) { in.FeedTouch(1, TouchPhase::Moved, free + Vector2(2.f * i, 0.f)); });
+    s.Frame([&](Input& in) { in.FeedTouch(1, TouchPhase::Ended, free + Vector2(40.f, 0.f)); });
+    const Vector2 up = s.ControlCentre("PhotoCanvas/Up");
+    s.Frame([&](Input& in) { in.FeedTouch(2, TouchPhase::Began, up); });
+    for (int i = 0; i < 10; ++i) s.Frame();
+    s.Frame([&](Input& in) { in.FeedTouch(2, TouchPhase::Ended, up); });
+    EXPECT_GT(CameraBehind(s), 60.f) << "the orbit has swung the view round";
+    Tap(s, "PhotoCanvas/Refresh");
+    Tap(s, "PhotoCanvas/Back");
+    EXPECT_TRUE(s.follow->enabled());
+    // The chase camera's point behind the car is where it was before photo mode.
+    EXPECT_LT(math::Distance(pivot->transform().localPosition(), pivotAt), 1e-4f);
+    EXPECT_LT(math::Angle(pivot->transform().localRotation(), pivotTurn), 0.1f);
+    Tap(s, "PauseCanvas/Resume");
+    ASSERT_FALSE(PauseSelector::isPaused);
+
+    // Driving on, the camera swings back behind the car within a couple of seconds.
+    const double resumed = s.engine.time().timeSinceLevelLoad;
+    s.RunUntil(resumed + 3.0);
+    EXPECT_GT(s.vp->speed, 20.f);
+    EXPECT_LT(CameraBehind(s), 15.f);
+}
 
 } // namespace
 } // namespace tv

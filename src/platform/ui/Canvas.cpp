@@ -11,12 +11,15 @@ TV_DEFINE_COMPONENT(Canvas)
 
 void Canvas::Reflect(TypeBuilder<Canvas>& b) {
     b.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder);
 }
 
 float Canvas::scaleFactor() const {
     if (!(referenceResolution.x > 0.f && referenceResolution.y > 0.f)) return 1.f;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::fmin(screenSize_.x / referenceResolution.x, screenSize_.y / referenceResolution.y);
     const float match = std::isfinite(matchWidthOrHeight) ? std::fmin(std::fmax(matchWidthOrHeight, 0.f), 1.f) : 0.f;
     const float logW = std::log2(screenSize_.x / referenceResolution.x);
     const float logH = std::log2(screenSize_.y / referenceResolution.y);

@@ -97,5 +97,25 @@ TEST(Canvas, ScaleBlendsWidthAndHeightRatiosInLogSpace) {
     EXPECT_TRUE(log.contains("Canvas.SetScreenSize"));
 }
 
+TEST(Canvas, ExpandScalesByTheTighterSideSoTheReferenceAlwaysFits) {
+    struct Case {
+        Vector2 screen;
+        float scale;
+    };
+    const Case cases[] = {
+        {{1920.f, 1080.f}, 1.f},         {{640.f, 360.f}, 1.f / 3.f},   {{720.f, 1280.f}, 0.375f},
+        {{2560.f, 720.f}, 2.f / 3.f},    {{3840.f, 2160.f}, 2.f},        {{1024.f, 768.f}, 1024.f / 1920.f},
+    };
+    for (const Case& c : cases) {
+        UiScene ui(c.screen);
+        ui.canvas->screenMatchMode = ScreenMatchMode::Expand;
+        const float s = ui.canvas->scaleFactor();
+        EXPECT_NEAR(s, c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+        // The canvas, in reference pixels, holds the whole reference size.
+        EXPECT_GE(c.screen.x / s, 1920.f - 0.01f);
+        EXPECT_GE(c.screen.y / s, 1080.f - 0.01f);
+    }
+}
+
 } // namespace
 } // namespace tv
