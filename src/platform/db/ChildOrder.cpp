@@ -6,7 +6,7 @@ namespace tv {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 enum Rank { kNull, kFalse, kTrue, kNumber, kDigits, kText, kTree };
 

@@ -18,15 +18,15 @@ public:
     explicit ChildOrder(std::string child) : child_(std::move(child)) {}
 
     /// Negative, zero or positive as `a` (under `keyA`) sorts before, with, or after `b`.
-    int Compare(std::string_view keyA, const nlohmann::ordered_json& a, std::string_view keyB,
-                const nlohmann::ordered_json& b) const;
+    int Compare(std::string_view keyA, const nlohmann::json& a, std::string_view keyB,
+                const nlohmann::json& b) const;
 
     /// The members of `node` in this order (empty for anything but an object).
-    std::vector<std::pair<std::string, nlohmann::ordered_json>> Sorted(
-        const nlohmann::ordered_json& node) const;
+    std::vector<std::pair<std::string, nlohmann::json>> Sorted(
+        const nlohmann::json& node) const;
 
     /// Orders two values of the ordered child (no keys involved).
-    static int CompareValues(const nlohmann::ordered_json& a, const nlohmann::ordered_json& b);
+    static int CompareValues(const nlohmann::json& a, const nlohmann::json& b);
 
 private:
     std::string child_;

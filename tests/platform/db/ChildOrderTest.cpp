@@ -5,7 +5,7 @@
 namespace tv {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 TEST(ChildOrderTest, OrdersByTypeThenValueThenKey) {
     // Listed in the expected order; the node gets them shuffled.

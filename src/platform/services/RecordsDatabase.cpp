@@ -1,0 +1,19 @@
+#include "platform/services/RecordsDatabase.h"
+
+#include "platform/db/HttpStore.h"
+#include "platform/db/LocalStore.h"
+#include "platform/services/RecordsSignIn.h"
+
+namespace tv {
+
+std::unique_ptr<Database> OpenRecordsDatabase(const std::filesystem::path& dataDir,
+                                              const std::optional<std::string>& server,
+                                              const PlayerProfile& profile) {
+    if (server && !server->empty()) {
+        return std::make_unique<Database>(std::make_unique<HttpStore>(
+            *server, std::make_unique<RecordsSignIn>(*server, profile), dataDir / "records-outbox.db"));
+    }
+    return std::make_unique<Database>(std::make_unique<LocalStore>(dataDir / "records-local.db", profile.Id()));
+}
+
+} // namespace tv

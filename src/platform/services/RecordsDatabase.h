@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/services/PlayerProfile.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tv {
+
+/// Opens the game's records database. With `server` ("http://127.0.0.1:8780") it is that
+/// records server, signed in as the profile's player, with undelivered writes kept in
+/// "records-outbox.db" of `dataDir`; without, the embedded store "records-local.db" there,
+/// written as the same player.
+std::unique_ptr<Database> OpenRecordsDatabase(const std::filesystem::path& dataDir,
+                                              const std::optional<std::string>& server,
+                                              const PlayerProfile& profile);
+
+} // namespace tv
