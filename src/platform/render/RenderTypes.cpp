@@ -5,6 +5,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/GltfModel.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderSettings.h"
 
@@ -17,6 +18,7 @@ void RegisterRenderTypes(TypeRegistry& types) {
     types.Register<MeshRenderer>();
     types.Register<RenderSettings>();
     types.Register<ProceduralMesh>();
+    types.Register<GltfModel>();
 }
 
 } // namespace tv
