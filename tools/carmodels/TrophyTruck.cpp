@@ -1,0 +1,128 @@
+#include <algorithm>
+
+#include "CarBody.h"
+#include "CarKit.h"
+#include "Designs.h"
+#include "platform/core/Rotation.h"
+
+namespace tv::carmodels {
+
+// A desert race truck: a long bonnet between wide fenders, a tall cab, a short open bed
+// with the cage, the spare and the rear shocks in it, long-travel front suspension,
+// a light bar on the roof and big knobbly tyres.
+ModelScene TrophyTruck() {
+    CarDimensions car;
+    car.name = "TrophyTruck";
+    car.frontAxle = 1.5f;
+    car.rearAxle = -1.5f;
+    car.halfTrack = 0.95f;
+    car.wheelY = -0.296f;
+    car.wheel = WheelPlan{0.48f, 0.38f, 0.3f, 24, true, 6, Color{0.1f, 0.1f, 0.11f, 1.f}};
+    car.paints = {Color{0.85f, 0.2f, 0.1f, 1.f}, Color{0.1f, 0.35f, 0.85f, 1.f}, Color{0.95f, 0.8f, 0.15f, 1.f}};
+    const float step = 0.15f;
+
+    ShellPlan shell;
+    shell.front = 2.25f;
+    shell.rear = -2.12f;
+    shell.halfWidth = 0.97f;
+    shell.flare = 0.2f;
+    shell.flareHalfLength = 0.55f;
+    shell.flareBlend = 0.3f;
+    shell.cornerLength = 0.32f;
+    shell.cornerInset = 0.22f;
+    shell.floorY = 0.08f;
+    shell.sillY = 0.14f;
+    shell.innerX = 0.66f;
+    shell.noseLift = 0.12f;
+    shell.tailLift = 0.1f;
+    shell.arches = {{car.frontAxle, car.wheelY, 0.68f}, {car.rearAxle, car.wheelY, 0.68f}};
+    shell.noseY = 0.66f;
+    shell.hoodY = 0.93f;
+    shell.cabinFront = 0.45f;
+    shell.beltY = 0.96f;
+    shell.cabinRear = -0.88f;
+    shell.bed = true;
+    shell.railY = 0.96f;
+    shell.bedFloorY = 0.52f;
+    shell.crown = 0.05f;
+
+    CabinPlan cabin;
+    cabin.windscreenFoot = 0.45f;
+    cabin.windscreenTop = -0.12f;
+    cabin.roofEnd = -0.8f;
+    cabin.rearFoot = -0.88f;
+    cabin.beltY = 0.96f;
+    cabin.roofY = 1.42f;
+    cabin.baseHalfWidth = 0.9f;
+    cabin.roofHalfWidth = 0.76f;
+
+    CarParts parts;
+    parts.paint = shell.Build(step);
+    Add(parts.paint, cabin.Build(step));
+    parts.glass = cabin.Glass(step);
+
+    Mesh cage;
+    const float tube = 0.035f;
+    for (float s : {-1.f, 1.f}) {
+        // Cage: from the roof's back corners down to the bed's back corners, and a hoop.
+        Add(cage, Tube(Vector3(s * 0.7f, 1.4f, -0.86f), Vector3(s * 0.84f, 1.22f, -1.98f), tube));
+        Add(cage, Tube(Vector3(s * 0.84f, 1.22f, -1.98f), Vector3(s * 0.86f, 0.9f, -2.05f), tube));
+        Add(cage, Tube(Vector3(s * 0.7f, 1.4f, -0.86f), Vector3(-s * 0.3f, 0.98f, -1.0f), tube));
+        // Tube bumper and the front suspension arms under the fenders.
+        Add(cage, Tube(Vector3(s * 0.75f, 0.3f, 2.3f), Vector3(s * 0.95f, 0.42f, 2.05f), 0.04f));
+        Add(cage, Tube(Vector3(s * 0.3f, 0.1f, car.frontAxle + 0.25f), Vector3(s * 0.82f, car.wheelY, car.frontAxle), 0.045f));
+        Add(cage, Tube(Vector3(s * 0.3f, 0.1f, car.frontAxle - 0.25f), Vector3(s * 0.82f, car.wheelY, car.frontAxle), 0.045f));
+        Add(cage, Tube(Vector3(s * 0.35f, 0.42f, car.frontAxle + 0.2f), Vector3(s * 0.8f, car.wheelY + 0.18f, car.frontAxle), 0.035f));
+        Add(cage, Tube(Vector3(s * 0.35f, 0.42f, car.frontAxle - 0.2f), Vector3(s * 0.8f, car.wheelY + 0.18f, car.frontAxle), 0.035f));
+        // Light bar mounts.
+        Add(cage, Tube(Vector3(s * 0.55f, 1.44f, -0.18f), Vector3(s * 0.55f, 1.53f, -0.2f), 0.02f));
+        // Side mirrors.
+        Add(cage, Box(Vector3(s * 0.98f, 1.12f, 0.38f), Vector3(0.16f, 0.11f, 0.08f)));
+    }
+    Add(cage, Tube(Vector3(-0.75f, 0.3f, 2.3f), Vector3(0.75f, 0.3f, 2.3f), 0.04f));
+    Add(cage, Tube(Vector3(-0.84f, 1.22f, -1.98f), Vector3(0.84f, 1.22f, -1.98f), tube));
+    // Skid plate under the nose and the grille.
+    Add(cage, Box(Vector3(0.f, 0.2f, 2.12f), Vector3(1.2f, 0.05f, 0.4f), math::Euler(-14.f, 0.f, 0.f)));
+    Add(cage, Box(Vector3(0.f, 0.5f, shell.front - 0.01f), Vector3(0.7f, 0.18f, 0.05f)));
+    parts.trim["trim"] = std::move(cage);
+
+    // Coil-over shocks: front ones in the wheel wells, rear bypass shocks in the bed.
+    Mesh shocks;
+    for (float s : {-1.f, 1.f}) {
+        Add(shocks, Tube(Vector3(s * 0.62f, 0.9f, car.frontAxle - 0.05f), Vector3(s * 0.78f, car.wheelY + 0.16f, car.frontAxle), 0.06f, 10));
+        Add(shocks, Tube(Vector3(s * 0.55f, 0.52f, car.rearAxle + 0.05f), Vector3(s * 0.62f, 1.25f, car.rearAxle + 0.32f), 0.065f, 10));
+        Add(shocks, Tube(Vector3(s * 0.42f, 0.52f, car.rearAxle - 0.1f), Vector3(s * 0.47f, 1.2f, car.rearAxle + 0.12f), 0.05f, 10));
+        Add(shocks, Tube(Vector3(s * 0.3f, 0.28f, shell.rear + 0.05f), Vector3(s * 0.3f, 0.28f, shell.rear - 0.08f), 0.045f, 10));
+    }
+    parts.trim["chrome"] = std::move(shocks);
+
+    // The spare, lying in the bed.
+    WheelPlan spare = car.wheel;
+    spare.segments = 14;
+    spare.knobby = false;
+    parts.trim["rubber"] = Moved(TireMesh(spare), Vector3(0.f, shell.bedFloorY + 0.2f, -1.55f), math::Euler(90.f, 0.f, 0.f));
+    Mesh plate = Box(Vector3(0.f, 0.45f, shell.rear - 0.005f), Vector3(0.4f, 0.12f, 0.01f));
+    parts.trim["plate"] = std::move(plate);
+
+    auto lamp = [](std::string name, std::string kind, Vector3 c, Mesh m) { return Lamp{std::move(name), std::move(kind), c, std::move(m)}; };
+    parts.lamps.push_back(lamp("Light Bar", "head", Vector3(0.f, 1.56f, -0.2f), Box(Vector3(0.f), Vector3(1.3f, 0.09f, 0.1f))));
+    for (float side : {-1.f, 1.f}) {
+        const std::string s = side < 0.f ? "L" : "R";
+        const std::string f = side < 0.f ? "FL" : "FR", r = side < 0.f ? "RL" : "RR";
+        parts.lamps.push_back(lamp("Head " + s, "head", Vector3(side * 0.5f, 0.72f, shell.front - 0.05f),
+                                   Ellipsoid(Vector3(0.f), Vector3(0.13f, 0.1f, 0.07f), 10, 5)));
+        parts.lamps.push_back(lamp("Brake " + s, "brake", Vector3(side * 0.84f, 0.74f, shell.rear - 0.01f),
+                                   Box(Vector3(0.f), Vector3(0.12f, 0.3f, 0.04f))));
+        parts.lamps.push_back(lamp("Reverse " + s, "reverse", Vector3(side * 0.6f, 0.84f, shell.rear - 0.01f),
+                                   Box(Vector3(0.f), Vector3(0.12f, 0.07f, 0.03f))));
+        parts.lamps.push_back(lamp("Blinker " + f, "blinker", Vector3(side * 0.82f, 0.62f, shell.front - 0.14f),
+                                   Box(Vector3(0.f), Vector3(0.1f, 0.06f, 0.1f))));
+        parts.lamps.push_back(lamp("Blinker " + r, "blinker", Vector3(side * 0.84f, 0.5f, shell.rear - 0.01f),
+                                   Box(Vector3(0.f), Vector3(0.12f, 0.07f, 0.03f))));
+    }
+    return Assemble(car, std::move(parts));
+}
+
+std::vector<Design> AllDesigns() { return {{"TrophyTruck.gltf", TrophyTruck()}, {"Teshka.gltf", Teshka()}}; }
+
+} // namespace tv::carmodels
