@@ -11,6 +11,7 @@
 #include "app/DriveOptions.h"
 #include "app/HeadlessRun.h"
 #include "app/LogOptions.h"
+#include "app/UiScriptOptions.h"
 #include "content/ContentOptions.h"
 #include "content/SceneCatalog.h"
 #include "shell/AppSettings.h"
@@ -48,15 +49,21 @@ int main(int argc, char** argv) {
     cli.Add([&](CLI::App& app) { controls.Register(app); });
     tv::LogOptions log;
     cli.Add([&](CLI::App& app) { log.Register(app); });
+    tv::UiScriptOptions ui;
+    cli.Add([&](CLI::App& app) { ui.Register(app); });
     int exitCode = 0;
     if (!cli.Parse(argc, argv, exitCode)) return exitCode;
     tv::ContentOptions content;
-    if (!drive.Resolve(content)) return 2;
+    if (!drive.Resolve(content) || !ui.Load()) return 2;
     tv::Log::setEchoToStderr(!options.quiet);
     log.Apply();
     // A run that waits for the finish screen needs no --seconds; half an hour of race time
     // still ends a race that never finishes.
     if (!content.resultsFile.empty() && !options.secondsGiven) options.seconds = 1800.0;
+    // A scripted run ends at its last step unless the finish or --seconds ends it; every
+    // step gives up within its timeout, so it always ends.
+    const bool scriptEndsRun = !ui.scriptFile.empty() && content.resultsFile.empty() && !options.secondsGiven;
+    if (scriptEndsRun) options.seconds = 0.0;
 
     // The window holds the GL context, so it is created before the engine and outlives it.
     std::unique_ptr<tv::DesktopWindow> window;
@@ -97,9 +104,13 @@ int main(int argc, char** argv) {
                      options.scene.c_str());
         return 2;
     }
+    ui.Attach(engine, scriptEndsRun && desktop.quitAfter <= 0.0,
+              window ? std::nullopt
+                     : std::optional<tv::Vector2>(tv::Vector2(static_cast<float>(desktop.width),
+                                                              static_cast<float>(desktop.height))));
     if (IsIndex(options.scene)) engine.LoadScene(std::stoi(options.scene));
     else engine.LoadScene(options.scene);
 
-    if (window) return tv::DesktopRun::Run(engine, *window, desktop);
-    return tv::HeadlessRun::Run(engine, options);
+    const int code = window ? tv::DesktopRun::Run(engine, *window, desktop) : tv::HeadlessRun::Run(engine, options);
+    return ui.Finish(code);
 }

@@ -115,6 +115,8 @@ public:
     /// Loads over the next frames with progress; null (and a log line) for an unknown scene.
     std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view nameOrPath);
+    /// The background load in progress, if any (null once it has switched scenes).
+    const AsyncLoad* backgroundLoad() const { return pendingLoad_ ? pendingLoad_->async.get() : nullptr; }
     /// Called before every scene load, after the old objects are gone: resets class-wide
     /// state that must not outlive a scene.
     void AddSceneLoadReset(std::function<void()> reset);

@@ -174,6 +174,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
         if (auto* text = std::get_if<std::string>(&it->second)) {
             text->assign(value); // reuses the entry's buffer
             if (db_.IsOpen()) ReportWrite(db_.Write(key, it->second), key);
+            if (observer_) observer_(key, it->second);
             return;
         }
     }
@@ -188,6 +189,7 @@ void PreferenceStore::Store(std::string_view key, PrefValue value) {
         it->second = std::move(value);
     }
     if (db_.IsOpen()) ReportWrite(db_.Write(key, it->second), key);
+    if (observer_) observer_(key, it->second);
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {

@@ -78,6 +78,11 @@ public:
     /// Number of entries.
     std::size_t Size() const { return entries_.size(); }
 
+    /// Called after every write with the key and the value now stored (a flow log, a test
+    /// probe); empty = none. One observer; setting another replaces it.
+    using WriteObserver = std::function<void(std::string_view key, const PrefValue& value)>;
+    void SetWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+
 private:
     struct KeyHash {
         using is_transparent = void;
@@ -99,6 +104,7 @@ private:
     PrefsDatabase db_;
     mutable KeySet mismatchLogged_;
     bool writeFailing_ = false;
+    WriteObserver observer_;
 };
 
 } // namespace tv

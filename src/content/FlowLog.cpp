@@ -1,0 +1,102 @@
+#include "content/FlowLog.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "race/PauseSelector.h"
+#include "shell/LongPrefs.h"
+#include "shell/PrefKeys.h"
+
+namespace tv {
+
+namespace {
+
+nlohmann::json ValueJson(const PrefValue& v) {
+    if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
+    if (const auto* f = std::get_if<float>(&v)) return *f;
+    return std::get<std::string>(v);
+}
+
+/// Every preference of the game that a flow reads, as stored now.
+nlohmann::json StoredPrefs(const PreferenceStore& prefs) {
+    using namespace prefkeys;
+    nlohmann::json out = nlohmann::json::object();
+    for (std::string_view key : {kScene, kGameType, kIsMultiplayer, kFramerate, kResolution, kShadows, kEffects,
+                                 kPosteffects, kControlType, kPlayerCar})
+        if (prefs.HasKey(key)) out[std::string(key)] = prefs.GetInt(key);
+    if (prefs.HasKey(kAntialising)) out[std::string(kAntialising)] = prefs.GetFloat(kAntialising);
+    for (std::string_view key : {kUserID, kUserName, kCurrentRaceID, kColorTrophyTruck, kColorTeshka})
+        if (prefs.HasKey(key)) out[std::string(key)] = prefs.GetString(key);
+    for (std::string_view key : {kSkinDeffault, kDanceDeffault, kRaceDeffault})
+        if (prefs.HasKey(std::string(key) + std::string(LongPrefs::kLowSuffix)))
+            out[std::string(key)] = LongPrefs::GetLong(prefs, key);
+    return out;
+}
+
+} // namespace
+
+FlowLog::FlowLog(Engine& engine, const std::string& file) : engine_(engine), out_(file, std::ios::trunc) {
+    if (!out_) {
+        Log::error("--flow-log " + file + ": cannot be written");
+        return;
+    }
+    engine_.prefs().SetWriteObserver([this](std::string_view key, const PrefValue& v) { Pref(key, v); });
+}
+
+FlowLog::~FlowLog() {
+    End();
+    engine_.prefs().SetWriteObserver(nullptr);
+}
+
+void FlowLog::Write(nlohmann::json line) {
+    if (!out_) return;
+    out_ << line.dump() << '\n';
+    out_.flush();
+}
+
+void FlowLog::Pref(std::string_view key, const PrefValue& value) {
+    Write({{"event", "pref"}, {"frame", engine_.time().frameCount}, {"key", key}, {"value", ValueJson(value)}});
+}
+
+void FlowLog::SceneLoaded(Engine& engine) {
+    // The switch completes the background load that led here.
+    if (lastProgress_ >= 0.f) {
+        Write({{"event", "progress"}, {"frame", engine.time().frameCount}, {"value", 1.0}});
+        lastProgress_ = -1.f;
+    }
+    const ActiveScene& s = engine.activeScene();
+    Write({{"event", "scene"},
+           {"frame", engine.time().frameCount},
+           {"index", s.buildIndex},
+           {"name", s.name},
+           {"time_scale", engine.time().timeScale},
+           {"paused", PauseSelector::isPaused}});
+}
+
+void FlowLog::EndRender(Engine& engine) {
+    const AsyncLoad* load = engine.backgroundLoad();
+    if (!load || load->progress == lastProgress_) return;
+    lastProgress_ = load->progress;
+    Write({{"event", "progress"}, {"frame", engine.time().frameCount}, {"value", load->progress}});
+}
+
+void FlowLog::Step(std::size_t index, const nlohmann::json& step, bool ok, std::string_view note) {
+    nlohmann::json line{{"event", "step"}, {"frame", engine_.time().frameCount}, {"index", index},
+                        {"step", step},    {"ok", ok}};
+    if (!note.empty()) line["note"] = note;
+    Write(std::move(line));
+}
+
+void FlowLog::End() {
+    if (ended_) return;
+    ended_ = true;
+    const ActiveScene& s = engine_.activeScene();
+    Write({{"event", "end"},
+           {"frame", engine_.time().frameCount},
+           {"scene", {{"index", s.buildIndex}, {"name", s.name}}},
+           {"time_scale", engine_.time().timeScale},
+           {"paused", PauseSelector::isPaused},
+           {"prefs", StoredPrefs(engine_.prefs())}});
+}
+
+} // namespace tv
