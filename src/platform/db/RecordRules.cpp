@@ -34,7 +34,8 @@ std::optional<std::string> ShapeProblem(const Json& body, const std::array<const
         if (extraIsString && !it->is_string()) return std::string(extra) + ": must be a string";
     }
     if (body.size() != expected) {
-        for (const auto& [key, value] : body.items()) {
+        for (auto it = body.begin(); it != body.end(); ++it) {
+            const std::string& key = it.key();
             const bool known = std::any_of(strings.begin(), strings.end(),
                                            [&](const char* n) { return n && key == n; }) ||
                                (extra && key == extra);
