@@ -137,8 +137,7 @@ void VehicleParent::SetBrake(float f) {
 void VehicleParent::SetSteer(float f) { steerInput = math::Clamp(f, -1.f, 1.f); }
 
 void VehicleParent::SetEbrake(float f) {
-    if (ebrakeInput == 1.f)
-        if (Rigidbody* body = rb.get()) body->drag = 2.f;
+    if (ebrakeInput == 1.f) ebrakeDragPending_ = true;
     if ((f > 0.f || ebrakeInput > 0.f) && holdEbrakePark && velMag < 1.f && accelInput == 0.f &&
         (brakeInput == 0.f || !brakeIsReverse))
         ebrakeInput = 1.f;
@@ -301,6 +300,10 @@ void VehicleParent::FixedUpdate() {
 
     if (groundedWheels >= 1) crashing = false;
 
+    if (ebrakeDragPending_) {
+        body.drag = 2.f;
+        ebrakeDragPending_ = false;
+    }
     const Vector3 velocity = body.velocity();
     if (accelInput < 0.5f) {
         if (math::Magnitude(velocity) < 3.f && brakeInput == 0.f) SetDragIfChanged(2.f);

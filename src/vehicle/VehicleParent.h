@@ -199,6 +199,10 @@ private:
     /// The body's put-down count at the last step: a change means the car was put down.
     std::uint32_t seenPutDowns_ = 0;
     bool pauseMenuSearched_ = false;
+    /// SetEbrake asked for the full-handbrake drag; the next physics step writes it before
+    /// its own drag rules, so those rules decide the step's drag whichever component called
+    /// the setter, and whether it ran before or after this car's step.
+    bool ebrakeDragPending_ = false;
 };
 
 } // namespace tv

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,6 +17,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
+#include "race/StuntDetect.h"
+#include "controls/MobileInput.h"
+#include "race/StuntManager.h"
 #include "vehicle/DriveForce.h"
 #include "vehicle/GearboxTransmission.h"
 #include "vehicle/GasMotor.h"
@@ -162,6 +166,94 @@ TEST_P(EachCar, LiftingOffAtTownSpeedComesToRestOnTheEngine) {
     EXPECT_GT(lift, 40.f);
     EXPECT_GT(restAt, 2.5);  // a drag, not a brake
     EXPECT_LT(restAt, 6.0);
+}
+
+/// What one run of the handbrake-turn script shows.
+struct HandbrakeTurn {
+    float entrySpeed = 0.f;     ///< km/h when the handbrake is pulled
+    float exitSpeed = 0.f;      ///< km/h when it is let go
+    double driftSeconds = 0.0;  ///< longest time the stunt detector saw one drift
+    float maxSideways = 0.f;    ///< m/s
+    float yaw = 0.f;            ///< degrees turned from the pull to 2 s after the release
+    int bankedDrift = 0;        ///< drift metres the detector banked
+};
+
+HandbrakeTurn DriveHandbrakeTurn(const char* car) {
+    std::string error;
+    auto script = DriveScript::Load(std::filesystem::path(TORVANE_TEST_DATA_DIR) / "drive/handbrake-turn.json", error);
+    EXPECT_TRUE(script) << error;
+    GroundRun run(car, std::make_shared<const DriveScript>(*script));
+    // The city's drift rules, on the test track.
+    StuntDetect::ResetShared();
+    run.engine.CreateGameObject("StuntManager").AddComponent<StuntManager>([](StuntManager& m) {
+        m.driftScoreRate = 0.1f;
+        m.driftConnectDelay = 60.f;
+        m.jumpScoreRate = 10.f;
+    });
+    StuntDetect& stunts = run.car->gameObject().AddComponent<StuntDetect>();
+    HandbrakeTurn h;
+    double driftSince = -1.0, releasedAt = -1.0;
+    bool pulled = false;
+    float heading = 0.f;
+    run.Until(13.0, [&] {
+        const double t = run.engine.time().time;
+        const float now = run.car->transform().eulerAngles().y;
+        const float turned = std::remainder(now - heading, 360.f);
+        heading = now;
+        const bool pulling = run.car->ebrakeInput > 0.f;
+        if (!pulled && !pulling) h.entrySpeed = run.car->speed;
+        if (pulling) h.exitSpeed = run.car->speed;
+        if (pulled && !pulling && releasedAt < 0.0) releasedAt = t;
+        if (pulled && (releasedAt < 0.0 || t < releasedAt + 2.0)) h.yaw += std::fabs(turned);
+        pulled |= pulling;
+        if (pulled) h.maxSideways = std::max(h.maxSideways, std::fabs(run.car->localVelocity.x));
+        if (stunts.drifting && driftSince < 0.0) driftSince = t;
+        if (!stunts.drifting && driftSince >= 0.0) {
+            h.driftSeconds = std::max(h.driftSeconds, t - driftSince);
+            driftSince = -1.0;
+        }
+    });
+    if (driftSince >= 0.0) h.driftSeconds = std::max(h.driftSeconds, run.engine.time().time - driftSince);
+    h.bankedDrift = StuntDetect::drift;
+    std::printf("%s handbrake turn: %.1f -> %.1f km/h in the pull, drift %.2f s, %d m, up to %.1f m/s sideways, %.0f deg\n",
+                car, h.entrySpeed, h.exitSpeed, h.driftSeconds, h.bankedDrift, h.maxSideways, h.yaw);
+    return h;
+}
+
+// A half-second pull of the handbrake with full lock at about 70 km/h breaks the rear loose
+// into a drift the stunt detector scores, instead of braking the car straight.
+TEST_P(EachCar, AHandbrakeTurnAtSeventyStartsADriftOfTwoSeconds) {
+    const HandbrakeTurn h = DriveHandbrakeTurn(GetParam());
+    EXPECT_GT(h.entrySpeed, 60.f);
+    EXPECT_LT(h.entrySpeed, 80.f);
+    EXPECT_GE(h.driftSeconds, 2.0);
+    EXPECT_GT(h.bankedDrift, 10);
+    EXPECT_GT(h.exitSpeed, h.entrySpeed - 25.f);  // it slides, it does not stop
+}
+
+// The player's controls hand their wishes to the car after the car's own step; a script's
+// reach it before. Either way the full handbrake drags the body as the step's rules say,
+// rather than with the parking drag that outlasted them on the player's path.
+TEST_P(EachCar, TheHandbrakeSlowsTheCarAlikeFromThePlayersControlsAndFromAScript) {
+    auto speedAfterPull = [&](bool scripted) {
+        GroundRun run(GetParam(), scripted ? Script(R"([{"t": 0, "accel": 1}, {"t": 7, "ebrake": 1}])") : nullptr);
+        auto wishes = run.engine.FindObjectOfType<MobileInput>();
+        float before = 0.f, after = 0.f;
+        while (run.engine.time().time < 7.5 - 1e-9) {
+            const bool pulled = run.engine.time().time >= 7.0;
+            if (wishes && !scripted) {
+                wishes->accel = pulled ? 0.f : 1.f;
+                wishes->ebrake = pulled ? 1.f : 0.f;
+            }
+            run.engine.RunFrame(1.0 / 60.0);
+            (pulled ? after : before) = run.car->speed;
+        }
+        EXPECT_GT(before, 40.f);
+        return after / before;
+    };
+    const float fromControls = speedAfterPull(false), fromScript = speedAfterPull(true);
+    EXPECT_NEAR(fromControls, fromScript, 0.03f);
+    EXPECT_GT(fromControls, 0.7f);  // half a second of handbrake keeps most of the speed
 }
 
 /// Horizontal drift and vertical bob of the idle car from 1 s to 20 s of level time.
