@@ -1,4 +1,5 @@
 #include "app/DesktopRun.h"
+#include "app/QuitSignals.h"
 
 #include <memory>
 
@@ -129,7 +130,7 @@ int DesktopRun::Run(Engine& engine, DesktopWindow& window, const DesktopOptions&
             quit = true;
         }
         if (options.quitAfter > 0.0 && elapsed >= options.quitAfter) quit = true;
-        if (engine.quitRequested()) quit = true;
+        if (engine.quitRequested() || QuitSignals::Requested()) quit = true;
         renderer->stats().frameMilliseconds = dt * 1000.0;
         renderer->FinishFrame(engine);
         // The first frames build GPU buffers and warm caches; keep them out of the averages.

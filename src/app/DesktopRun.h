@@ -11,7 +11,7 @@ class DesktopWindow;
 class Engine;
 
 /// The windowed main loop: read events, run one engine frame with the real frame time,
-/// finish and show the frame, pace. Closing the window ends the loop.
+/// finish and show the frame, pace. Closing the window, Ctrl+C or SIGTERM ends the loop.
 class DesktopRun {
 public:
     /// Opens the window; null when there is no display or no GL 3.3 (the reason is logged).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/QuitSignals.h"
 #include "platform/core/Engine.h"
 
 namespace tv {
@@ -15,7 +16,8 @@ int HeadlessRun::Run(Engine& engine, const AppOptions& options) {
     const double sim0 = engine.time().unscaledTime;
     // A run with --seconds 0 goes on until the scene ends it (a finished race with --results).
     const auto frames = static_cast<std::int64_t>(std::llround(options.seconds / options.frameTime));
-    for (std::int64_t i = 0; (frames == 0 || i < frames) && !engine.quitRequested(); ++i)
+    // Ctrl+C ends the run after its frame, with the summary, as the scene ending it does.
+    for (std::int64_t i = 0; (frames == 0 || i < frames) && !engine.quitRequested() && !QuitSignals::Requested(); ++i)
         engine.RunFrame(options.frameTime);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

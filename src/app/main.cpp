@@ -11,6 +11,7 @@
 #include "app/DriveOptions.h"
 #include "app/HeadlessRun.h"
 #include "app/LogOptions.h"
+#include "app/QuitSignals.h"
 #include "app/UiScriptOptions.h"
 #include "content/ContentOptions.h"
 #include "content/SceneCatalog.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
     const bool scriptEndsRun = !ui.scriptFile.empty() && content.resultsFile.empty() && !options.secondsGiven;
     if (scriptEndsRun) options.seconds = 0.0;
 
+    // Before the window: its library keeps handlers it finds in place.
+    tv::QuitSignals::Install();
     // The window holds the GL context, so it is created before the engine and outlives it.
     std::unique_ptr<tv::DesktopWindow> window;
     if (!options.headless) {
