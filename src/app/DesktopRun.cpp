@@ -1,5 +1,4 @@
 #include "app/DesktopRun.h"
-#include "app/QuitSignals.h"
 
 #include <memory>
 
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/QuitSignals.h"
 #include "platform/audio/desktop/OpenAlAudio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
