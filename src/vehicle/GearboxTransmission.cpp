@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/NamedClipCodec.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/ReflectionBuilder.h"
@@ -30,6 +31,8 @@ void GearboxTransmission::Reflect(TypeBuilder<GearboxTransmission>& b) {
         .Field("shiftDelay", &GearboxTransmission::shiftDelay)
         .Field("shiftTime", &GearboxTransmission::shiftTime)
         .Field("gearboxChangeSound", &GearboxTransmission::gearboxChangeSound)
+        .Field("UPSound", &GearboxTransmission::UPSound)
+        .Field("DOWNSound", &GearboxTransmission::DOWNSound)
         .Method("Shift", &GearboxTransmission::Shift)
         .Method("ShiftToGear", &GearboxTransmission::ShiftToGear);
 }
@@ -37,12 +40,15 @@ void GearboxTransmission::Reflect(TypeBuilder<GearboxTransmission>& b) {
 void GearboxTransmission::Start() {
     Transmission::Start();
     gearboxChangeSound = GetComponent<AudioSource>();
+    const std::string where = "GearboxTransmission on '" + gameObject().name + "'";
+    UPSound.Resolve(engine(), where);
+    DOWNSound.Resolve(engine(), where);
     if (gears.empty()) Log::error("GearboxTransmission on '" + gameObject().name + "': no gears; it passes no drive");
     currentGear = gears.empty() ? 0 : std::clamp(startGear, 0, LastGear());
 }
 
-void GearboxTransmission::PlayShiftSound(const std::shared_ptr<AudioClip>& clip) {
-    if (AudioSource* s = gearboxChangeSound.get(); s && clip) s->PlayOneShot(clip);
+void GearboxTransmission::PlayShiftSound(const NamedClip& sound) {
+    if (AudioSource* s = gearboxChangeSound.get(); s && sound) s->PlayOneShot(sound.clip);
 }
 
 void GearboxTransmission::Update() {

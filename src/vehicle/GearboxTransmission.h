@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/NamedClip.h"
 #include "vehicle/Gear.h"
 #include "vehicle/Transmission.h"
 
@@ -31,8 +32,10 @@ public:
     float shiftDelay = 0.f;
     /// Remaining shift time (same unit); while above 0 no torque passes.
     float shiftTime = 0.f;
+    /// The audio source on the gearbox object the shift clips play on.
     Ref<AudioSource> gearboxChangeSound;
-    std::shared_ptr<AudioClip> UPSound, DOWNSound;
+    /// Shift clips: UPSound for a direct shift to a higher gear, DOWNSound otherwise.
+    NamedClip UPSound, DOWNSound;
 
     /// One gear up (+1) or down (-1).
     void Shift(int dir);
@@ -45,7 +48,7 @@ public:
 
 private:
     int LastGear() const { return static_cast<int>(gears.size()) - 1; }
-    void PlayShiftSound(const std::shared_ptr<AudioClip>& clip);
+    void PlayShiftSound(const NamedClip& sound);
 };
 
 } // namespace tv

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/NamedClipCodec.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
@@ -41,6 +42,8 @@ void Motor::Reflect(TypeBuilder<Motor>& b) {
         .Field("boostBurnRate", &Motor::boostBurnRate)
         .Field("boostLoopSnd", &Motor::boostLoopSnd)
         .Field("boostSnd", &Motor::boostSnd)
+        .Field("boostStart", &Motor::boostStart)
+        .Field("boostEnd", &Motor::boostEnd)
         .Field("boostParticles", &Motor::boostParticles)
         .Field("strength", &Motor::strength)
         .Field("health", &Motor::health)
@@ -83,6 +86,9 @@ void Motor::Start() {
     snd = GetComponent<AudioSource>();
     if (AudioSource* s = snd.get()) s->pitch = minPitch;
 
+    const std::string where = "Motor on '" + gameObject().name + "'";
+    boostStart.Resolve(engine(), where);
+    boostEnd.Resolve(engine(), where);
     if (AudioSource* loopSnd = boostLoopSnd.get()) {
         GameObject& src = loopSnd->gameObject();
         GameObject& copy = engine().Instantiate(src, src.transform().position(), src.transform().rotation());
@@ -218,8 +224,8 @@ void Motor::FixedUpdate() {
     if (loop && shot) {
         if (boosting && !loop->isPlaying()) loop->Play();
         else if (!boosting && loop->isPlaying()) loop->Stop();
-        if (boosting && !boostPrev && boostStart) shot->PlayOneShot(boostStart);
-        if (boostPrev && !boosting && boostEnd) shot->PlayOneShot(boostEnd);
+        if (boosting && !boostPrev && boostStart) shot->PlayOneShot(boostStart.clip);
+        if (boostPrev && !boosting && boostEnd) shot->PlayOneShot(boostEnd.clip);
     }
 }
 

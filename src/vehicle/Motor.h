@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Curve.h"
+#include "platform/audio/NamedClip.h"
 #include "platform/core/Sequence.h"
 #include "vehicle/SceneLink.h"
 
@@ -57,9 +58,11 @@ public:
     float maxBoost = 1.f;
     /// Drain and refill rate factor.
     float boostBurnRate = 0.05f;
+    /// Looping nitro sound, and the one-shot copy of its object made at creation.
     Ref<AudioSource> boostLoopSnd;
     Ref<AudioSource> boostSnd;
-    std::shared_ptr<AudioClip> boostStart, boostEnd;
+    /// Played on boostSnd when the nitro lights up / cuts off.
+    NamedClip boostStart, boostEnd;
     std::vector<Ref<ParticleSystem>> boostParticles;
     /// Damage resistance, 0..1.
     float strength = 1.f;

@@ -14,7 +14,11 @@
 #include "content/ContentOptions.h"
 #include "content/DriveScript.h"
 #include "content/SceneCatalog.h"
+#include "platform/audio/AudioClipBank.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/core/Engine.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/StuntDetect.h"
@@ -41,7 +45,14 @@ std::shared_ptr<const DriveScript> Script(const char* json) {
 struct GroundRun {
     Engine engine;
     Ref<VehicleParent> car;
-    explicit GroundRun(const std::string& carName, std::shared_ptr<const DriveScript> drive, std::string telemetry = {}) {
+    /// `withSounds` loads the game's clips, as the game does, so the car's sources find theirs.
+    explicit GroundRun(const std::string& carName, std::shared_ptr<const DriveScript> drive, std::string telemetry = {},
+                       bool withSounds = false) {
+        if (withSounds) {
+            auto clips = std::make_unique<AudioClipBank>();
+            ClipSynth::AddAll(*clips);
+            engine.AddModule(std::move(clips));
+        }
         ContentOptions o;
         o.car = carName;
         o.drive = std::move(drive);
@@ -254,6 +265,77 @@ TEST_P(EachCar, TheHandbrakeSlowsTheCarAlikeFromThePlayersControlsAndFromAScript
     const float fromControls = speedAfterPull(false), fromScript = speedAfterPull(true);
     EXPECT_NEAR(fromControls, fromScript, 0.03f);
     EXPECT_GT(fromControls, 0.7f);  // half a second of handbrake keeps most of the speed
+}
+
+// The shipped script holds the nitro from 16 s: the gauge is full at about 18.5 s, the
+// warning sounds for the 2 s of the countdown, the engine blows up with a bang and the wreck
+// burns until the respawn 3 s later. The nitro hisses while it burns and the gearbox clunks.
+TEST_P(EachCar, AnOverheatWarnsForTwoSecondsThenBlowsUpAndTheWreckBurnsUntilTheRespawn) {
+    std::string error;
+    auto script = DriveScript::Load(std::filesystem::path(TORVANE_TEST_DATA_DIR) / "drive/nitro-overheat.json", error);
+    ASSERT_TRUE(script) << error;
+    GroundRun run(GetParam(), std::make_shared<const DriveScript>(*script), {}, true);
+    ASSERT_TRUE(run.car);
+    run.Until(0.1, [] {});  // past the car's creation, which finds its clips
+    auto motor = RefCast<GasMotor>(run.car->engine);
+    ASSERT_TRUE(motor->engineEbanet && motor->engineEbanul && motor->carDestructedParticles);
+    ASSERT_TRUE(motor->boostLoopSnd && motor->boostSnd && motor->boostStart && motor->boostEnd);
+    const AudioSource& warning = *motor->engineEbanet;
+    const AudioSource& bang = *motor->engineEbanul;
+    const GameObject& wreck = *motor->carDestructedParticles;
+    auto gearbox = motor->transmission;
+    ASSERT_TRUE(gearbox->gearboxChangeSound && gearbox->UPSound && gearbox->DOWNSound);
+    double warnFrom = -1.0, warnTo = -1.0, wreckAt = -1.0, bangAt = -1.0, respawnAt = -1.0, hissFrom = -1.0;
+    double shownFrom = -1.0, hiddenAt = -1.0;
+    bool burning = false, lit = false, cut = false, clunked = false;
+    std::size_t shots = 0;
+    run.Until(26.0, [&] {
+        const double t = run.engine.time().time;
+        if (warning.isPlaying() && warnFrom < 0.0) warnFrom = t;
+        if (warnFrom >= 0.0 && !warning.isPlaying() && warnTo < 0.0) warnTo = t;
+        if (motor->destructed && wreckAt < 0.0) wreckAt = t;
+        if (wreckAt >= 0.0 && !motor->destructed && respawnAt < 0.0) respawnAt = t;
+        if (bang.isPlaying() && bangAt < 0.0) bangAt = t;
+        if (wreck.activeSelf() && shownFrom < 0.0) shownFrom = t;
+        if (shownFrom >= 0.0 && !wreck.activeSelf() && hiddenAt < 0.0) hiddenAt = t;
+        if (wreck.activeSelf() && t > shownFrom + 0.5)
+            for (const Transform* c : wreck.transform().children())
+                if (auto p = c->gameObject().GetComponent<ParticleSystem>(); p && p->looping) burning |= p->particleCount() > 0;
+        if (motor->boostLoopSnd->isPlaying() && hissFrom < 0.0) hissFrom = t;
+        const auto& fired = motor->boostSnd->oneShots();
+        if (fired.size() > shots) {
+            lit |= fired.back().clip == motor->boostStart.clip;
+            cut |= fired.back().clip == motor->boostEnd.clip;
+        }
+        shots = fired.size();
+        clunked |= !gearbox->gearboxChangeSound->oneShots().empty();
+    });
+    EXPECT_NEAR(hissFrom, 16.0, 0.1);
+    EXPECT_TRUE(lit);
+    EXPECT_TRUE(cut);
+    EXPECT_TRUE(clunked);
+    ASSERT_GT(warnFrom, 17.0);
+    EXPECT_NEAR(warnTo - warnFrom, 2.0, 0.05);  // the whole countdown
+    EXPECT_NEAR(wreckAt, warnTo, 0.03);
+    EXPECT_GE(bangAt, wreckAt);
+    EXPECT_LT(bangAt, wreckAt + 0.1);
+    EXPECT_NEAR(shownFrom, wreckAt, 0.03);
+    EXPECT_TRUE(burning);
+    EXPECT_NEAR(respawnAt, wreckAt + 3.0, 0.05);
+    EXPECT_NEAR(hiddenAt, respawnAt, 0.03);
+}
+
+// The shipped engines smoke once they are damaged, more the worse they are.
+TEST_P(EachCar, ADamagedEngineSmokes) {
+    GroundRun run(GetParam(), Script(R"([{"t": 0}])"), {}, true);
+    auto motor = RefCast<GasMotor>(run.car->engine);
+    ASSERT_TRUE(motor->smoke);
+    run.Until(1.0, [] {});
+    EXPECT_FLOAT_EQ(motor->smoke->rateOverTime, 0.f);
+    EXPECT_GT(motor->initialSmokeEmission, 0.f);
+    motor->health = 0.4f;
+    run.Until(1.1, [] {});
+    EXPECT_FLOAT_EQ(motor->smoke->rateOverTime, 0.6f * motor->initialSmokeEmission);
 }
 
 /// Horizontal drift and vertical bob of the idle car from 1 s to 20 s of level time.

@@ -145,16 +145,16 @@ TEST(GearboxShift, ShiftToGearPlaysTheUpSoundAndShiftAlwaysTheDownSound) {
     GearboxTransmission& g = *bench.gearbox;
     AudioSource& src = g.gameObject().AddComponent<AudioSource>();
     g.gearboxChangeSound = &src;
-    g.UPSound = AudioClip::Create("up", 0.5);
-    g.DOWNSound = AudioClip::Create("down", 0.5);
+    g.UPSound.clip = AudioClip::Create("up", 0.5);
+    g.DOWNSound.clip = AudioClip::Create("down", 0.5);
     g.currentGear = 2;
     g.ShiftToGear(4);
     ASSERT_FALSE(src.oneShots().empty());
-    EXPECT_EQ(src.oneShots().back().clip, g.UPSound);
+    EXPECT_EQ(src.oneShots().back().clip, g.UPSound.clip);
     g.Shift(1);
-    EXPECT_EQ(src.oneShots().back().clip, g.DOWNSound);
+    EXPECT_EQ(src.oneShots().back().clip, g.DOWNSound.clip);
     g.ShiftToGear(2);
-    EXPECT_EQ(src.oneShots().back().clip, g.DOWNSound);
+    EXPECT_EQ(src.oneShots().back().clip, g.DOWNSound.clip);
 }
 
 TEST(GearboxShift, AWreckedGearboxCannotShift) {

@@ -179,6 +179,92 @@ std::shared_ptr<AudioClip> ClipSynth::UiClick() {
     return AudioClip::FromSamples(kUiClick, std::move(s), 1, kFrequency);
 }
 
+std::shared_ptr<AudioClip> ClipSynth::NitroStart() {
+    const std::size_t n = Frames(0.35);
+    Noise noise(0x5747u);
+    std::vector<float> s(n);
+    float low = 0.f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const float x = noise.Next();
+        low += 0.25f * (x - low);
+        // Swells in over the first 60 ms, then settles towards the loop's level.
+        const double swell = std::min(1.0, t / 0.06) * (0.6 + 0.4 * std::exp(-(t - 0.06) * 8.0));
+        s[i] = static_cast<float>((x - low) * swell + 0.3 * low * std::exp(-t * 10.0));
+    }
+    SoftEdges(s, 0.004);
+    Normalize(s, 0.75f);
+    return AudioClip::FromSamples(kNitroStart, std::move(s), 1, kFrequency);
+}
+
+std::shared_ptr<AudioClip> ClipSynth::NitroEnd() {
+    const std::size_t n = Frames(0.3);
+    Noise noise(0xe4du);
+    std::vector<float> s(n);
+    float low = 0.f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        low += 0.08f * (noise.Next() - low);
+        const double thud = std::sin(kTwoPi * 70.0 * t) * std::exp(-t * 25.0);
+        s[i] = static_cast<float>(1.5 * low * std::exp(-t * 14.0) + 0.5 * thud);
+    }
+    SoftEdges(s, 0.003);
+    Normalize(s, 0.6f);
+    return AudioClip::FromSamples(kNitroEnd, std::move(s), 1, kFrequency);
+}
+
+std::shared_ptr<AudioClip> ClipSynth::OverheatWarning() {
+    const std::size_t n = Frames(2.0);
+    std::vector<float> s(n);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        // Alternates two notes five times a second, the pair climbing from 600 Hz an octave up.
+        const double base = 600.0 * std::pow(2.0, t / 2.0);
+        const double hz = static_cast<int>(t * 10.0) % 2 == 0 ? base : base * 1.26;
+        phase += kTwoPi * hz / kRate;
+        s[i] = static_cast<float>(0.7 * std::sin(phase) + 0.2 * std::sin(3.0 * phase));
+    }
+    SoftEdges(s, 0.01);
+    Normalize(s, 0.7f);
+    return AudioClip::FromSamples(kOverheatWarning, std::move(s), 1, kFrequency);
+}
+
+std::shared_ptr<AudioClip> ClipSynth::Explosion() {
+    const std::size_t n = Frames(1.5);
+    Noise noise(0xb00au);
+    std::vector<float> s(n);
+    float low = 0.f, rumble = 0.f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const float x = noise.Next();
+        low += 0.3f * (x - low);
+        rumble += 0.02f * (x - rumble);
+        // A thump falling from 80 to 30 Hz, a blast of noise and a rumble that lasts.
+        const double thump = std::sin(kTwoPi * (30.0 * t + 50.0 * (1.0 - std::exp(-t * 6.0)) / 6.0)) * std::exp(-t * 4.0);
+        const double crackle = (x > 0.97f ? 1.0 : 0.0) * std::exp(-t * 2.5);
+        s[i] = static_cast<float>(0.9 * thump + 0.8 * low * std::exp(-t * 9.0) + 6.0 * rumble * std::exp(-t * 2.0) +
+                                  0.3 * crackle);
+    }
+    SoftEdges(s, 0.002);
+    Normalize(s, 0.95f);
+    return AudioClip::FromSamples(kExplosion, std::move(s), 1, kFrequency);
+}
+
+std::shared_ptr<AudioClip> ClipSynth::GearClunk(bool up) {
+    const std::size_t n = Frames(0.12);
+    Noise noise(up ? 0x6e1u : 0x6e2u);
+    std::vector<float> s(n);
+    const double hz = up ? 190.0 : 140.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        s[i] = static_cast<float>((0.8 * std::sin(kTwoPi * hz * t) + 0.4 * noise.Next()) * std::exp(-t * 40.0));
+    }
+    SoftEdges(s, 0.001);
+    Normalize(s, 0.6f);
+    return AudioClip::FromSamples(up ? kGearUp : kGearDown, std::move(s), 1, kFrequency);
+}
+
 void ClipSynth::AddAll(AudioClipBank& bank) {
     bank.Add(EngineTone());
     bank.Add(TireSqueal());
@@ -191,6 +277,12 @@ void ClipSynth::AddAll(AudioClipBank& bank) {
     go->name = kBeepGo;
     bank.Add(std::move(go));
     bank.Add(UiClick());
+    bank.Add(NitroStart());
+    bank.Add(NitroEnd());
+    bank.Add(OverheatWarning());
+    bank.Add(Explosion());
+    bank.Add(GearClunk(true));
+    bank.Add(GearClunk(false));
 }
 
 } // namespace tv

@@ -20,6 +20,12 @@ public:
     static constexpr const char* kBeepCountdown = "beep_countdown";
     static constexpr const char* kBeepGo = "beep_go";
     static constexpr const char* kUiClick = "ui_click";
+    static constexpr const char* kNitroStart = "nitro_start";
+    static constexpr const char* kNitroEnd = "nitro_end";
+    static constexpr const char* kOverheatWarning = "overheat_warning";
+    static constexpr const char* kExplosion = "explosion";
+    static constexpr const char* kGearUp = "gear_up";
+    static constexpr const char* kGearDown = "gear_down";
 
     /// Sample rate of every synthesized clip, Hz.
     static constexpr int kFrequency = 44100;
@@ -37,9 +43,20 @@ public:
     static std::shared_ptr<AudioClip> Beep(float hz, float seconds);
     /// A short tick for UI buttons, 0.06 s.
     static std::shared_ptr<AudioClip> UiClick();
+    /// The nitro lighting up: a burst of hiss that swells in, 0.35 s.
+    static std::shared_ptr<AudioClip> NitroStart();
+    /// The nitro cut off: a dull puff that dies away, 0.3 s.
+    static std::shared_ptr<AudioClip> NitroEnd();
+    /// The overheat warning: a two-tone alarm that climbs an octave over its 2 s, as long
+    /// as the countdown to the wreck.
+    static std::shared_ptr<AudioClip> OverheatWarning();
+    /// The engine blowing up: a deep bang with a long rumble and crackle, 1.5 s.
+    static std::shared_ptr<AudioClip> Explosion();
+    /// A gearbox clunk, 0.12 s; `up` gives the brighter upshift.
+    static std::shared_ptr<AudioClip> GearClunk(bool up);
 
     /// Adds all of the clips above to `bank` under the k* names (countdown beep 880 Hz
-    /// for 0.15 s, "go" beep 1760 Hz for 0.5 s).
+    /// for 0.15 s, "go" beep 1760 Hz for 0.5 s, both gear clunks).
     static void AddAll(AudioClipBank& bank);
 };
 

@@ -37,6 +37,9 @@ TEST(ClipSynth, AddsEveryGameSoundToTheBankAsAudibleMonoClips) {
         {ClipSynth::kNitroHiss, 1.0, 1.0},     {ClipSynth::kImpact, 0.3, 1.0},
         {ClipSynth::kBeepCountdown, 0.15, 0.15}, {ClipSynth::kBeepGo, 0.5, 0.5},
         {ClipSynth::kUiClick, 0.02, 0.1},
+        {ClipSynth::kNitroStart, 0.2, 0.5},    {ClipSynth::kNitroEnd, 0.2, 0.5},
+        {ClipSynth::kOverheatWarning, 2.0, 2.0}, {ClipSynth::kExplosion, 1.0, 2.0},
+        {ClipSynth::kGearUp, 0.05, 0.2},       {ClipSynth::kGearDown, 0.05, 0.2},
     };
     for (const Case& c : cases) {
         const auto clip = bank.Find(c.name);
@@ -58,7 +61,9 @@ TEST(ClipSynth, LoopingClipsRunOnFromTheirEndIntoTheirStart) {
 }
 
 TEST(ClipSynth, OneShotsStartAndEndSilent) {
-    for (const auto& clip : {ClipSynth::Impact(), ClipSynth::Beep(880.f, 0.15f), ClipSynth::UiClick()}) {
+    for (const auto& clip : {ClipSynth::Impact(), ClipSynth::Beep(880.f, 0.15f), ClipSynth::UiClick(),
+                             ClipSynth::NitroStart(), ClipSynth::NitroEnd(), ClipSynth::OverheatWarning(),
+                             ClipSynth::Explosion(), ClipSynth::GearClunk(true), ClipSynth::GearClunk(false)}) {
         EXPECT_NEAR(clip->samples.front(), 0.f, 1e-3f) << clip->name;
         EXPECT_NEAR(clip->samples.back(), 0.f, 1e-3f) << clip->name;
     }
