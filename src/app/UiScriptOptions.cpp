@@ -7,6 +7,7 @@
 #include "content/FlowLog.h"
 #include "content/UiScriptRunner.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 
 namespace tv {
 
@@ -36,6 +37,9 @@ void UiScriptOptions::Attach(Engine& engine, bool quitWhenDone, std::optional<Ve
         engine.AddModule(std::move(log));
     }
     if (script_) {
+        // Without a window nothing opens the input frames; the script's keys must be pressed
+        // for one frame, not held forever.
+        if (headlessScreen) Input::Of(engine).SetFrameSource([](Input& in) { in.BeginFrame(); });
         auto runner = std::make_unique<UiScriptRunner>(std::move(*script_), flowLog_, quitWhenDone, headlessScreen);
         runner_ = runner.get();
         engine.AddModule(std::move(runner));

@@ -7,6 +7,7 @@
 #include "content/GarageParts.h"
 #include "content/MenuUiKit.h"
 #include "content/SceneKit.h"
+#include "content/SpriteTint.h"
 #include "controls/MenuCamera.h"
 #include "menus/CarColorScrollList.h"
 #include "menus/DancePreview.h"
@@ -100,33 +101,35 @@ void MainPage(Engine& e, GameObject& canvas, Pages& p, MenuCanvasChanger& pages,
 /// The garage panel: DANCE / SKIN tabs, the skin panel with CAR / PAINT tabs over the car
 /// list and one paint list per car, and the dance list. Returns the car picker.
 SkinScrollList& GaragePanel(Engine& e, GameObject& canvas, Pages& p, MenuScrollChanger*& tabsOut) {
-    GameObject& panel = Kit::Node(e, canvas, "Garage", {0.f, 0.5f}, {700.f, 1000.f}, {380.f, -10.f});
+    GameObject& panel = Kit::Node(e, canvas, "Garage", {0.f, 0.5f}, {640.f, 880.f}, {350.f, -80.f});
     panel.AddComponent<Image>([](Image& i) {
         i.color = MenuUiKit::kPanel;
         i.raycastTarget = false;
     });
     p.garage = &panel;
     const Vector2 top{0.5f, 1.f};
-    Button& danceTab = MenuUiKit::TextButton(e, panel, "DANCE", "DANCE", top, {320.f, 80.f}, {-170.f, -55.f},
+    Button& danceTab = MenuUiKit::TextButton(e, panel, "DANCE", "DANCE", top, {290.f, 80.f}, {-152.f, -55.f},
                                              MenuUiKit::kQuiet, 40);
-    Button& skinTab = MenuUiKit::TextButton(e, panel, "SKIN", "SKIN", top, {320.f, 80.f}, {170.f, -55.f},
+    Button& skinTab = MenuUiKit::TextButton(e, panel, "SKIN", "SKIN", top, {290.f, 80.f}, {152.f, -55.f},
                                             MenuUiKit::kQuiet, 40);
 
-    GameObject& skin = Kit::Node(e, panel, "SkinPanel", top, {700.f, 880.f}, {0.f, -560.f});
-    Button& carTab = MenuUiKit::TextButton(e, skin, "CAR", "CAR", top, {320.f, 70.f}, {-170.f, -40.f},
-                                           MenuUiKit::kAccent, 36);
-    Button& paintTab = MenuUiKit::TextButton(e, skin, "PAINT", "PAINT", top, {320.f, 70.f}, {170.f, -40.f},
-                                             MenuUiKit::kAccent, 36);
+    GameObject& skin = Kit::Node(e, panel, "SkinPanel", top, {640.f, 770.f}, {0.f, -495.f});
+    Button& carTab = MenuUiKit::TextButton(e, skin, "CAR", "CAR", top, {290.f, 70.f}, {-152.f, -40.f},
+                                           MenuUiKit::kQuiet, 36);
+    Button& paintTab = MenuUiKit::TextButton(e, skin, "PAINT", "PAINT", top, {290.f, 70.f}, {152.f, -40.f},
+                                             MenuUiKit::kQuiet, 36);
+    for (Button* tab : {&carTab, &paintTab})
+        tab->gameObject().AddComponent<SpriteTint>().image = tab->GetComponent<Image>();
 
     // The lists are drawn at 70 %, so three rows of 250 px fit the panel.
     auto listArea = [&](const std::string& name) -> GameObject& {
-        GameObject& area = Kit::Node(e, skin, name, top, {GarageParts::kRowSize.x, 800.f}, {0.f, -500.f});
+        GameObject& area = Kit::Node(e, skin, name, top, {GarageParts::kRowSize.x, 800.f}, {0.f, -390.f});
         area.transform().SetLocalScale(Vector3(0.7f, 0.7f, 1.f));
         return area;
     };
     GameObject& carList = listArea("CarList");
     GameObject& carSpawn = Kit::Node(e, carList, "SpawnPoint", top, Vector2(0.f), {0.f, -260.f});
-    GameObject& carRow = GarageParts::RowTemplate(e, carList, GarageParts::kRowSize, 60);
+    GameObject& carRow = GarageParts::RowTemplate(e, carList, GarageParts::kRowSize, 50);
     Button& play = MenuUiKit::TextButton(e, carList, "PLAY", "PLAY", {0.5f, 0.f}, {400.f, 110.f}, {0.f, -30.f},
                                          MenuUiKit::kAccent, 56);
 
@@ -139,14 +142,16 @@ SkinScrollList& GaragePanel(Engine& e, GameObject& canvas, Pages& p, MenuScrollC
         p.paint[car] = &area;
     }
 
-    GameObject& dance = Kit::Node(e, panel, "DancePanel", top, {700.f, 880.f}, {0.f, -560.f});
+    GameObject& dance = Kit::Node(e, panel, "DancePanel", top, {640.f, 770.f}, {0.f, -495.f});
     Kit::Words(e, dance, "Title", "DRIVER DANCE", top, {640.f, 80.f}, {0.f, -60.f}, 44);
-    GameObject& danceSpawn = Kit::Node(e, dance, "SpawnPoint", {0.f, 0.5f}, Vector2(0.f), {120.f, 120.f});
+    // The list sizes its content to the rows; the panel keeps its own size.
+    GameObject& danceContent = Kit::Node(e, dance, "Content", {0.f, 1.f}, Vector2(0.f), {200.f, -220.f});
+    GameObject& danceSpawn = Kit::Node(e, danceContent, "SpawnPoint", {0.f, 0.5f}, Vector2(0.f), Vector2(0.f));
     GameObject& danceRow = GarageParts::RowTemplate(e, dance, {140.f, 140.f}, 56);
     dance.AddComponent<DanceScrollList>([&](DanceScrollList& d) {
         d.SpawnPoint = &danceSpawn;
         d.item = &danceRow;
-        d.content = dance.GetComponent<RectTransform>();
+        d.content = danceContent.GetComponent<RectTransform>();
         d.numberOfItems = 4;
         for (int i = 0; i < 4; ++i) d.itemsCars.push_back(DanceTemplate(e, i));
     });
@@ -167,6 +172,9 @@ SkinScrollList& GaragePanel(Engine& e, GameObject& canvas, Pages& p, MenuScrollC
         m.car = carTab.GetComponent<Image>();
         m.paint = paintTab.GetComponent<Image>();
     });
+    // The scene opens on the car tab.
+    carTab.GetComponent<Image>()->sprite = tabs.images_car[1];
+    paintTab.GetComponent<Image>()->sprite = tabs.images_paint[0];
     carTab.onClick.AddBinding(tabs, "setCarChoosing");
     paintTab.onClick.AddBinding(tabs, "setCarPaint");
     tabsOut = &tabs;

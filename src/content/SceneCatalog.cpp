@@ -10,6 +10,7 @@
 #include "content/FrontDoorScenes.h"
 #include "content/ProgressFill.h"
 #include "content/SplashLook.h"
+#include "content/SpriteTint.h"
 #include "content/ProvingGround.h"
 #include "content/RaceResults.h"
 #include "content/ScriptedDriver.h"
@@ -97,6 +98,7 @@ void SceneCatalog::RegisterTypes(Engine& engine) {
     RegisterStartupTypes(t);
     t.Register<ProgressFill>();
     t.Register<SplashLook>();
+    t.Register<SpriteTint>();
     t.Register<ScriptedDriver>();
     t.Register<TelemetryRecorder>();
     t.Register<RaceResults>();

@@ -51,15 +51,16 @@ void FrontDoorScenes::BuildStartup(Engine& e) {
     Text& title = Kit::Words(e, intro, "Title", "TORVANE", Vector2(0.5f), {1400.f, 260.f}, {0.f, 140.f}, 200);
     title.color = MenuUiKit::kAccent;
     Text& prompt = Kit::Words(e, intro, "Prompt", "TAP TO START", Vector2(0.5f), {900.f, 90.f}, {0.f, -200.f}, 56);
-    GameObject& streak = Kit::Node(e, intro, "Streak", Vector2(0.5f), {360.f, 70.f}, {-1100.f, -20.f});
+    // A speed line under the title.
+    GameObject& streak = Kit::Node(e, intro, "Streak", Vector2(0.5f), {520.f, 10.f}, {-1100.f, 40.f});
     streak.AddComponent<Image>([](Image& i) {
-        i.color = Color{0.95f, 0.95f, 1.f, 0.9f};
+        i.color = Color{0.95f, 0.95f, 1.f, 0.8f};
         i.raycastTarget = false;
     });
     Text& line1 = Kit::Words(e, canvas, "Line1", "CITY STREETS. TWO LAPS.", Vector2(0.5f), {1600.f, 110.f},
                              {0.f, 80.f}, 80);
     Animator& text1 = TextAnimator(line1.gameObject());
-    Text& line8 = Kit::Words(e, canvas, "Line8", "NO BRAKES.", Vector2(0.5f), {1600.f, 110.f}, {0.f, -60.f}, 80);
+    Text& line8 = Kit::Words(e, canvas, "Line8", "RACE THE CITY.", Vector2(0.5f), {1600.f, 110.f}, {0.f, -60.f}, 80);
     line8.color = MenuUiKit::kAccent;
     Animator& text8 = TextAnimator(line8.gameObject());
     line1.color.a = line8.color.a = 0.f;

@@ -21,7 +21,7 @@ public:
     float hop = 0.25f;
     /// Offset from the garage car (tagged "Igrok"), metres; without a car, from where the
     /// preview was placed.
-    Vector3 offset{1.6f, 0.f, 0.f};
+    Vector3 offset{-2.4f, 0.f, -1.4f};
 
     void Start() override;
     void Update() override;
