@@ -10,6 +10,7 @@
 #include "controls/MobileInputGet.h"
 #include "controls/SmoothFollow.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/core/Rotation.h"
@@ -32,6 +33,7 @@ const Color kGrass{0.33f, 0.55f, 0.24f, 1.f};
 const Color kRamp{0.85f, 0.62f, 0.18f, 1.f};
 const Color kBump{0.55f, 0.55f, 0.58f, 1.f};
 const Color kPop{0.8f, 0.1f, 0.1f, 1.f};
+const Color kWall{0.62f, 0.6f, 0.56f, 1.f};
 
 GameObject& Surface(Engine& e, const std::string& name, const Vector3& center, const Vector3& size, const Color& c,
                     int row, float friction) {
@@ -42,6 +44,26 @@ GameObject& Surface(Engine& e, const std::string& name, const Vector3& center, c
         g.friction = friction;
     });
     return go;
+}
+
+/// A wall all round the road, so a car that keeps going meets a wall rather than the edge of
+/// the world. Walls are not ground: a car pushed against one stays on its wheels.
+void Walls(Engine& e) {
+    constexpr float kHeight = 10.f, kThickness = 2.f;
+    constexpr float kLeft = -300.f, kRight = 300.f, kNear = -300.f, kFar = 2100.f;  // the road's edges
+    const float y = 0.5f * kHeight - 0.002f;
+    const float midZ = 0.5f * (kNear + kFar), lengthZ = kFar - kNear + 2.f * kThickness;
+    struct Side {
+        const char* name;
+        Vector3 centre, size;
+    };
+    const Side sides[] = {
+        {"Far Wall", {0.f, y, kFar + 0.5f * kThickness}, {kRight - kLeft, kHeight, kThickness}},
+        {"Near Wall", {0.f, y, kNear - 0.5f * kThickness}, {kRight - kLeft, kHeight, kThickness}},
+        {"Left Wall", {kLeft - 0.5f * kThickness, y, midZ}, {kThickness, kHeight, lengthZ}},
+        {"Right Wall", {kRight + 0.5f * kThickness, y, midZ}, {kThickness, kHeight, lengthZ}},
+    };
+    for (const Side& side : sides) SceneKit::StaticBox(e, side.name, side.centre, side.size, kWall).SetLayer(Layers::kWalls);
 }
 
 /// Reset points every 100 m down the middle of the road, in driving order; the respawn
@@ -76,6 +98,7 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
     // Road: 600 m x 2400 m, top at y = 0; the car starts at the origin facing +Z.
     // The road sits 1 mm lower than the patches on it, so their tops are not coplanar.
     Surface(engine, "Road", Vector3(0.f, -0.001f, 900.f), Vector3(600.f, 1.f, 2400.f), kRoad, 0, 1.f);
+    Walls(engine);
     Surface(engine, "Mud Patch", Vector3(-40.f, 0.f, 120.f), Vector3(24.f, 0.2f, 60.f), kMud, 1, 0.5f);
     GameObject& grass = Surface(engine, "Grass Field", Vector3(-120.f, 0.f, 150.f), Vector3(100.f, 0.2f, 200.f),
                                 kGrass, 2, 1.f);

@@ -79,7 +79,9 @@ void SceneKit::CountdownTexts(Engine& engine, GameObject& canvas) {
 GameObject& SceneKit::DrivingManagers(Engine& engine) {
     GameObject& manager = engine.CreateGameObject("Scene Manager");
     manager.AddComponent<GlobalControl>([](GlobalControl& g) {
-        g.wheelCastMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kIgnoreRaycast));
+        // Walls are not ground: a wheel that met one once the body tipped against it would
+        // drive the car up it.
+        g.wheelCastMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kIgnoreRaycast) | (1u << Layers::kWalls));
         g.groundMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kDetachablePart));
     });
     manager.AddComponent<TimeMaster>([](TimeMaster& t) { t.destroyOnLoad = true; });

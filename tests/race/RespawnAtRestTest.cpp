@@ -8,6 +8,7 @@
 #include "content/CityScene.h"
 #include "content/ContentOptions.h"
 #include "content/SceneCatalog.h"
+#include "content/FreeRideScene.h"
 #include "controls/DriveScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Mathf.h"
@@ -111,61 +112,36 @@ TEST(Respawn, EveryPathPutsTheCarDownAtRestWithTheEngineBelowItsRedline) {
     }
 }
 
-/// Free ride in the city, where the player's car carries a stunt detector.
-struct Ride {
-    Engine engine;
-    Input& input = Input::Of(engine);
-    GameObject* car = nullptr;
-    Ref<StuntDetect> stunts;
-    Ride() {
-        SceneCatalog::RegisterAll(engine, ContentOptions{});
-        engine.LoadScene(CityScene::kFreeRideIndex);
-        Frame();  // the spawner acts at the first frame
-        car = engine.FindWithTag("Igrok");
-        if (car) stunts = car->GetComponent<StuntDetect>();
-    }
-    void Frame(const std::function<void(Input&)>& feed = {}) {
-        input.BeginFrame();
-        if (feed) feed(input);
-        engine.RunFrame(kFrame);
-    }
-    void RunUntil(double seconds) {
-        while (engine.time().time < seconds - 1e-9) Frame();
-    }
-};
-
 // A respawn is no stunt: neither on the ground (before, the jump read as a sideways speed
 // of about 1,000 m/s, a drift of the jump's length) nor from the air (the jump from the
 // last take-off to the reset point was banked at the landing).
 TEST(Respawn, BanksNoDriftJumpOrPoints) {
     for (const bool airborne : {false, true}) {
         SCOPED_TRACE(airborne ? "in the air" : "on the ground");
-        Ride r;
-        ASSERT_TRUE(r.car && r.stunts);
+        FreeRideScene r;
+        ASSERT_TRUE(r.car && r.body);
+        auto stunts = r.car->GetComponent<StuntDetect>();
+        ASSERT_TRUE(stunts);
         r.RunUntil(9.0);  // past "GO" and the detector's start wait
-        ASSERT_TRUE(r.stunts->canDetect);
-        // Carried (held, as a respawn holds it) onto the avenue at x = 0, turned across it,
-        // 23 m past the reset point at z = -92.7, or 8 m above that spot.
-        Rigidbody& body = *r.car->GetComponent<Rigidbody>();
-        body.SetKinematic(true);
-        r.car->transform().SetPositionAndRotation(Vector3(0.f, airborne ? 8.f : 0.6f, -70.f), math::Euler(0.f, 90.f, 0.f));
-        r.RunUntil(9.2);
-        body.SetKinematic(false);
-        r.RunUntil(airborne ? 9.5 : 11.0);
-        ASSERT_EQ(r.car->GetComponent<VehicleParent>()->groundedWheels, airborne ? 0 : 4);
+        ASSERT_TRUE(stunts->canDetect);
+        // On the avenue at x = 0, turned across it, 23 m past the reset point at z = -92.7,
+        // or 8 m above that spot.
+        r.PutCar(Vector3(0.f, airborne ? 8.f : 0.6f, -70.f), 90.f);
+        r.RunUntil(airborne ? 9.4 : 11.0);
+        ASSERT_EQ(r.vp->groundedWheels, airborne ? 0 : 4);
         const int drift = StuntDetect::drift, jump = StuntDetect::jump;
-        const float score = r.stunts->score;
+        const float score = stunts->score;
         r.Frame([](Input& in) { in.FeedKey(KeyCode::R, true); });
         r.Frame([](Input& in) { in.FeedKey(KeyCode::R, false); });
         EXPECT_LT(std::fabs(r.car->transform().position().z + 92.73f), 0.1f) << "put down at the reset point";
         std::string shown;
         while (r.engine.time().time < 14.0) {
             r.Frame();
-            if (!r.stunts->stuntString.empty()) shown = r.stunts->stuntString;
+            if (!stunts->stuntString.empty()) shown = stunts->stuntString;
         }
         EXPECT_EQ(StuntDetect::drift, drift);
         EXPECT_EQ(StuntDetect::jump, jump);
-        EXPECT_EQ(r.stunts->score, score);
+        EXPECT_EQ(stunts->score, score);
         EXPECT_EQ(shown, "");
     }
 }

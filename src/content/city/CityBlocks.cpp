@@ -175,14 +175,14 @@ void CityBlocks::Build(CityBuildContext& c) {
 
         const Vector2 centre = (block.area.min + block.area.max) * 0.5f;
         if (!content.buildings.empty()) {
-            GameObject& buildings = c.Group("Buildings", &slab.transform());
+            GameObject& buildings = c.WallGroup("Buildings", &slab.transform());
             Mesh& m = c.chunks.Solids(centre);
             Mesh& flush = c.chunks.Ground(centre);
             for (const CityBlockPlanner::Building& b : content.buildings) Building(c, buildings, m, flush, b);
         }
         GameObject* props = nullptr;
         const auto propsGroup = [&]() -> GameObject& {
-            if (!props) props = &c.Group("Props", &slab.transform());
+            if (!props) props = &c.WallGroup("Props", &slab.transform());
             return *props;
         };
         for (int s = 0; s < 4; ++s) {

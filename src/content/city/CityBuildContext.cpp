@@ -19,6 +19,12 @@ GameObject& CityBuildContext::Group(const std::string& name, Transform* parent) 
     return go;
 }
 
+GameObject& CityBuildContext::WallGroup(const std::string& name, Transform* parent) {
+    GameObject& go = Group(name, parent);
+    go.SetLayer(Layers::kWalls);
+    return go;
+}
+
 BoxCollider& CityBuildContext::Box(GameObject& owner, const Vector3& min, const Vector3& max) {
     ++stats.colliders;
     auto& box = owner.AddComponent<BoxCollider>();
@@ -30,6 +36,7 @@ BoxCollider& CityBuildContext::Box(GameObject& owner, const Vector3& min, const 
 BoxCollider& CityBuildContext::TurnedBox(GameObject& parent, const std::string& name, const Vector3& base,
                                          const Vector3& size, float heading) {
     GameObject& go = Group(name, &parent.transform());
+    go.SetLayer(parent.layer());
     go.transform().SetPositionAndRotation(base + Vector3(0.f, 0.5f * size.y, 0.f), math::Euler(0.f, heading, 0.f));
     ++stats.colliders;
     auto& box = go.AddComponent<BoxCollider>();

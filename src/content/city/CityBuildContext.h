@@ -17,8 +17,8 @@ class Transform;
 struct PhysicsMaterial;
 
 /// What the parts of the city builder share while they build: the map, its plan, the chunk
-/// meshes, the city's root object, and helpers that add static colliders (on the Default
-/// layer, as every scene's ground is) and count what was made.
+/// meshes, the city's root object, and helpers that add static colliders (on the scenery
+/// layer, or the walls layer for what is not driven on) and count what was made.
 class CityBuildContext {
 public:
     CityBuildContext(Engine& engine, const CityMap& map, const CityPlan& plan, CityChunks& chunks, Transform& root)
@@ -31,12 +31,17 @@ public:
     Transform& root;
     CityLayout::Stats stats;
 
-    /// An empty object at the world origin under `parent` (the city's root if null).
+    /// An empty object at the world origin under `parent` (the city's root if null), on the
+    /// scenery layer: its colliders are driven on.
     GameObject& Group(const std::string& name, Transform* parent = nullptr);
+    /// The same on the walls layer, for what is not driven on (buildings, walls, parapets,
+    /// barriers, poles, trees): the cars' wheels do not take it for ground.
+    GameObject& WallGroup(const std::string& name, Transform* parent = nullptr);
     /// A static box collider on `owner` (an object at the world origin) spanning the world
     /// corners min..max.
     BoxCollider& Box(GameObject& owner, const Vector3& min, const Vector3& max);
-    /// A static box on its own child of `parent`, turned by `heading` degrees about +Y:
+    /// A static box on its own child of `parent` (on `parent`'s layer), turned by `heading`
+    /// degrees about +Y:
     /// footprint centre `base` (y = its bottom), `size` = (across, height, along).
     BoxCollider& TurnedBox(GameObject& parent, const std::string& name, const Vector3& base, const Vector3& size,
                            float heading);

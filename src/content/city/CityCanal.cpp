@@ -54,7 +54,7 @@ void CityCanal::Build(CityBuildContext& c) {
     LongWall(c, Vector2(w.max.x, w.min.y), w.max, bottom, 0.f, Vector2(-1.f, 0.f));
 
     // A parapet where the water ends at a street (the extent's edge has its wall).
-    GameObject& rails = c.Group("Railings", &root.transform());
+    GameObject& rails = c.WallGroup("Railings", &root.transform());
     if (w.min.x > c.map.extent.min.x + 1e-3f)
         Rail(c, rails, Vector3(w.min.x, bottom, w.min.y), Vector3(w.min.x + kRailWidth, kRailHeight, w.max.y));
     if (w.max.x < c.map.extent.max.x - 1e-3f)

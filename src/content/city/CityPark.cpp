@@ -65,7 +65,7 @@ void CityPark::Build(CityBuildContext& c) {
     c.Surface(patch, 1, 0.5f);
     CityMeshKit::Flat(c.chunks.Ground((mud.min + mud.max) * 0.5f), mud.min, mud.max, y, citycolor::kMud);
 
-    GameObject& trees = c.Group("Trees", &park.transform());
+    GameObject& trees = c.WallGroup("Trees", &park.transform());
     CityRandom sizes(c.map.park.seed, 1);
     for (const Vector2& p : TreeSpots(c)) c.Tree(trees, p, y, sizes.Range(0.8f, 1.4f));
 }

@@ -75,7 +75,7 @@ void CityProps::Build(CityBuildContext& c) {
         for (std::size_t i = 0; i < c.plan.wedges.size(); ++i) Ramp(c, ramps, c.plan.wedges[i], static_cast<int>(i));
     }
     if (!c.plan.barriers.empty()) {
-        GameObject& barriers = c.Group("Barriers");
+        GameObject& barriers = c.WallGroup("Barriers");
         for (std::size_t i = 0; i < c.plan.barriers.size(); ++i)
             Barrier(c, barriers, c.plan.barriers[i], static_cast<int>(i));
     }

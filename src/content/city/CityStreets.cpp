@@ -113,7 +113,7 @@ void RoadsOf(CityBuildContext& c, const std::vector<CityMap::Street>& lines,
 void BoundaryWall(CityBuildContext& c, float bottom) {
     const CityMap::Area& e = c.map.extent;
     const float t = CityPlan::kBoundaryThickness, h = c.map.boundaryWallHeight;
-    GameObject& wall = c.Group("Boundary Wall");
+    GameObject& wall = c.WallGroup("Boundary Wall");
     const CityMap::Area sides[4] = {{e.min, Vector2(e.max.x, e.min.y + t)},
                                     {Vector2(e.min.x, e.max.y - t), e.max},
                                     {Vector2(e.min.x, e.min.y + t), Vector2(e.min.x + t, e.max.y - t)},

@@ -13,6 +13,7 @@ Layers::Layers() {
     names_[kIgnoreWheelCast] = "Ignore Wheel Cast";
     names_[kDetachablePart] = "Detachable Part";
     names_[kScenery] = "Scenery";
+    names_[kWalls] = "Walls";
     matrix_.fill(0xFFFFFFFFu);
 }
 

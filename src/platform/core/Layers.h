@@ -19,8 +19,13 @@ public:
     static constexpr int kUI = 5;
     static constexpr int kIgnoreWheelCast = 8;
     static constexpr int kDetachablePart = 9;
-    /// The static world (streets, buildings, walls): what hides one car's view of its target.
+    /// The static world that is driven on (streets, sidewalks, ramps, bridges): what hides
+    /// one car's view of its target.
     static constexpr int kScenery = 10;
+    /// The static world that is not driven on (building walls, boundary walls, parapets,
+    /// barriers, poles, trees): bodies collide with it, a car's wheel casts do not see it, so
+    /// a car pushed against it stays on the ground. It hides a target like the scenery.
+    static constexpr int kWalls = 11;
 
     Layers();
     /// -1 for an unknown name.
