@@ -34,11 +34,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GltfModel.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/desktop/DesktopRenderer.h"
 #include "platform/render/desktop/DesktopWindow.h"
@@ -69,6 +71,9 @@ struct Options {
     bool hdr = false;
     /// PNG of the last frame of the second run ("" = none).
     std::string screenshot;
+    /// The cars as the game draws them (its glTF models, TrophyTruck and Teshka in turn), or
+    /// the former stand-ins: a box with four cylinders.
+    bool boxCars = false;
 };
 
 /// A small deterministic generator, so every run builds the same city.
@@ -87,6 +92,8 @@ private:
 
 struct Scene {
     std::vector<Transform*> cars;
+    /// Height of each car's origin above the road, metres.
+    std::vector<float> carHeights;
     Transform* camera = nullptr;
     Text* speedText = nullptr;
     std::int64_t triangles = 0;
@@ -161,19 +168,53 @@ void BuildRoad(Engine& engine, Scene& scene) {
     road.GetComponent<MeshRenderer>()->castShadows = false;
 }
 
-void BuildCars(Engine& engine, Scene& scene) {
+Mesh BoxCarBody() { return MeshBuilder::Box({1.9f, 0.9f, 4.3f}); }
+Mesh BoxCarWheel() { return MeshBuilder::Cylinder(0.38f, 0.3f, 16); }
+
+void BuildBoxCars(Engine& engine, Scene& scene) {
     auto tyre = std::make_shared<Material>("Tyre", Color{0.08f, 0.08f, 0.08f, 1.f});
     for (int i = 0; i < kCars; ++i) {
         auto paint = std::make_shared<Material>("Paint " + std::to_string(i),
                                                 Color{0.3f + 0.1f * static_cast<float>(i), 0.15f, 0.6f - 0.08f * static_cast<float>(i), 1.f});
-        GameObject& body = AddMesh(engine, scene, "Car " + std::to_string(i), MeshBuilder::Box({1.9f, 0.9f, 4.3f}), paint);
+        GameObject& body = AddMesh(engine, scene, "Car " + std::to_string(i), BoxCarBody(), paint);
         for (int w = 0; w < 4; ++w) {
-            GameObject& wheel = AddMesh(engine, scene, "Wheel", MeshBuilder::Cylinder(0.38f, 0.3f, 16), tyre,
-                                        &body.transform());
+            GameObject& wheel = AddMesh(engine, scene, "Wheel", BoxCarWheel(), tyre, &body.transform());
             wheel.transform().SetLocalPosition({w % 2 == 0 ? -0.95f : 0.95f, -0.25f, w < 2 ? 1.4f : -1.4f});
             wheel.transform().SetLocalEulerAngles({0.f, 0.f, 90.f});
         }
         scene.cars.push_back(&body.transform());
+        scene.carHeights.push_back(0.8f);
+    }
+}
+
+/// The game's cars: every drawn node of the car's model on an object of its own, through
+/// the same GltfModel the car templates use (one paint variant, as in the game).
+void BuildModelCars(Engine& engine, Scene& scene) {
+    const char* names[] = {"TrophyTruck", "Teshka"};
+    const float heights[] = {0.78f, 0.52f};  // each car's origin above the road at rest
+    for (int i = 0; i < kCars; ++i) {
+        const std::string file = std::string("cars/models/") + names[i % 2] + ".gltf";
+        std::string error;
+        const auto model = ModelLibrary::Of(engine).Load(file, error);
+        if (!model) std::fprintf(stderr, "RenderBench: %s\n", error.c_str());
+        GameObject& car = engine.CreateGameObject("Car " + std::to_string(i));
+        std::vector<ModelPart> parts;
+        for (std::size_t n = 0; model && n < model->nodes.size(); ++n) {
+            const std::string path = model->PathOf(n);
+            if (!model->nodes[n].mesh || path == "Body/Paint 1" || path == "Body/Paint 2") continue;
+            ModelPart part;
+            part.object = &engine.CreateGameObject(path, &car.transform());
+            part.node = path;
+            parts.push_back(part);
+            scene.triangles += static_cast<std::int64_t>(model->nodes[n].mesh->triangleCount());
+            ++scene.renderers;
+        }
+        car.AddComponent<GltfModel>([&](GltfModel& m) {
+            m.file = file;
+            m.parts = std::move(parts);
+        });
+        scene.cars.push_back(&car.transform());
+        scene.carHeights.push_back(heights[i % 2]);
     }
 }
 
@@ -220,12 +261,14 @@ void BuildHud(Engine& engine, Scene& scene) {
     }
 }
 
-Scene BuildScene(Engine& engine) {
+Scene BuildScene(Engine& engine, bool boxCars) {
     Scene scene;
     BuildCity(engine, scene);
-    BuildCars(engine, scene);
     BuildRoad(engine, scene);
-    BuildGround(engine, scene, 50000);
+    // The ground is the same whichever cars drive: it fills 50,000 triangles with the box cars.
+    BuildGround(engine, scene, 50000 - kCars * static_cast<std::int64_t>(BoxCarBody().triangleCount() + 4 * BoxCarWheel().triangleCount()));
+    if (boxCars) BuildBoxCars(engine, scene);
+    else BuildModelCars(engine, scene);
     BuildLightAndSky(engine);
     BuildHud(engine, scene);
     GameObject& view = engine.CreateGameObject("Main Camera");
@@ -240,7 +283,7 @@ void Pose(Scene& scene, float t) {
     for (int i = 0; i < kCars; ++i) {
         const float a = 2.f * kPi * (t + static_cast<float>(i) * 0.05f);
         const float lane = kRingRadius + (i % 2 == 0 ? -3.f : 3.f);
-        const Vector3 p(std::cos(a) * lane, 0.8f, std::sin(a) * lane);
+        const Vector3 p(std::cos(a) * lane, scene.carHeights[static_cast<std::size_t>(i)], std::sin(a) * lane);
         const Vector3 ahead(-std::sin(a), 0.f, std::cos(a));
         scene.cars[static_cast<std::size_t>(i)]->SetPosition(p);
         scene.cars[static_cast<std::size_t>(i)]->LookAt(p + ahead);
@@ -370,6 +413,7 @@ int main(int argc, char** argv) {
     app.add_option("--msaa", o.msaa, "Multisampling: 1, 2 or 4")->check(CLI::IsMember({1, 2, 4}))->capture_default_str();
     app.add_flag("--hdr", o.hdr, "Floating-point scene target with tone mapping");
     app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
+    app.add_flag("--box-cars", o.boxCars, "Draw the cars as a box and four cylinders instead of the game's models");
     CLI11_PARSE(app, argc, argv);
 
     Log::setEchoToStderr(true);
@@ -398,7 +442,7 @@ int main(int argc, char** argv) {
     if (!ui) return 1;
     renderer.AddScreenPass([ui](Engine& e, int w, int h) { ui->Draw(e, w, h); });
     engine.AddModule(std::move(created));
-    Scene scene = BuildScene(engine);
+    Scene scene = BuildScene(engine, o.boxCars);
 
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("RenderBench: %dx%d (drawable %dx%d), render scale %.2f, shadow map %d, msaa %d%s\n", o.width,
@@ -408,8 +452,9 @@ int main(int argc, char** argv) {
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)), window->videoDriver().c_str(),
                 threads ? threads : "(unset: one per core)");
-    std::printf("scene: %lld triangles in %d mesh renderers, %d cars, 1 sun, fog, sky, HUD with 4 texts\n",
-                static_cast<long long>(scene.triangles), scene.renderers, kCars);
+    std::printf("scene: %lld triangles in %d mesh renderers, %d %s, 1 sun, fog, sky, HUD with 4 texts\n",
+                static_cast<long long>(scene.triangles), scene.renderers, kCars,
+                o.boxCars ? "box cars" : "model cars (TrophyTruck, Teshka)");
     std::printf("load before: %s\n", LoadAverage().c_str());
     std::fflush(stdout);
 

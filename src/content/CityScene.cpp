@@ -21,6 +21,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Button.h"
+#include "race/Minimap.h"
 #include "race/PauseSelector.h"
 #include "race/RaceScreen.h"
 #include "race/RaceStatusScreen.h"
@@ -135,6 +136,16 @@ RaceStatusScreen::Widgets CameraAndScreens(Engine& engine, Common& c, const City
     return w;
 }
 
+/// The minimap shows the lap: markers 7 (the lap start) to 59 (its end), which join up.
+void LapMinimap(Engine& engine, GameObject& canvas, const CityLayout& city) {
+    constexpr std::size_t kLapStart = 7, kLapEnd = 59;
+    std::vector<Vector3> loop;
+    const std::size_t first = city.raceMarkers.size() > kLapEnd ? kLapStart : 0;
+    const std::size_t last = city.raceMarkers.size() > kLapEnd ? kLapEnd : city.raceMarkers.size() - 1;
+    for (std::size_t i = first; i <= last && i < city.raceMarkers.size(); ++i) loop.push_back(city.raceMarkers[i].position);
+    Minimap::Create(engine, canvas, std::move(loop));
+}
+
 GameObject& Spawn(Engine& engine, const std::string& name, const CityLayout::Pose& at, Transform* parent) {
     GameObject& go = engine.CreateGameObject(name, parent);
     go.transform().SetPositionAndRotation(at.position, at.rotation);
@@ -208,6 +219,7 @@ void CityScene::BuildFreeRide(Engine& engine, const ContentOptions& options) {
     DriverControls::RestartControl(engine, *c.canvas, *c.setter, ResetPoints(engine, city, false));
     GameObject& spawn = Spawn(engine, "PlayerSpawn", city.freeRideSpawn, nullptr);
     CameraAndScreens(engine, c, city.freeRideSpawn, false);
+    LapMinimap(engine, *c.canvas, city);
     VehicleMenu& menu = Spawner(engine, options, spawn, false);
     menu.hud = c.canvas->GetComponentInChildren<VehicleHud>();
     Recorders(engine, options);
@@ -228,6 +240,7 @@ void CityScene::BuildRace(Engine& engine, const ContentOptions& options) {
         aiSpawns.emplace_back(&Spawn(engine, "AISpawn " + std::to_string(i), city.aiSpawns[i], &grid.transform()));
 
     const RaceStatusScreen::Widgets w = CameraAndScreens(engine, c, city.playerSpawn, true);
+    LapMinimap(engine, *c.canvas, city);
     c.settings->timerTextMin = w.clockMin;
     c.settings->timerTextSec = w.clockSec;
     c.settings->timerTextMilis = w.clockMil;

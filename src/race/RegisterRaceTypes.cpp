@@ -3,6 +3,7 @@
 #include "platform/core/Reflection.h"
 #include "race/FollowAI.h"
 #include "race/VehicleWaypoint.h"
+#include "race/Minimap.h"
 #include "race/PauseSelector.h"
 #include "race/PhotoMode.h"
 #include "race/RankManager.h"
@@ -23,6 +24,7 @@ void RegisterRaceTypes(TypeRegistry& registry) {
     registry.Register<Restart>();
     registry.Register<ResetPointsPositionRotation>();
     registry.Register<VehicleHud>();
+    registry.Register<Minimap>();
     registry.Register<boostbar>();
     registry.Register<PauseSelector>();
     registry.Register<PhotoMode>();

@@ -85,11 +85,23 @@ std::vector<Vector2> ShellPlan::Section(float z) const {
 }
 
 Mesh ShellPlan::Build(float step) const {
-    std::vector<Vector2> fine{{front - endLength - 0.05f, front}, {rear, rear + endLength + 0.05f}};
-    for (const Arch& a : arches) fine.push_back({a.z - a.radius - 0.05f, a.z + a.radius + 0.05f});
-    if (bed) fine.push_back({cabinRear - 0.02f, cabinRear + 0.02f});
-    std::sort(fine.begin(), fine.end(), [](const Vector2& a, const Vector2& b) { return a.x < b.x; });
-    std::vector<float> z = Stations(rear, front, step, fine, 0.1f);
+    // Stations every `step`, plus the ones the shape turns at: where each arch leaves the
+    // sill, and where the nose and tail start to round.
+    std::vector<float> z = Stations(rear, front, step);
+    std::vector<float> keys{front - endLength, rear + endLength, front - 0.07f, rear + 0.07f};
+    for (const Arch& a : arches) {
+        const float rise = sillY - a.y;
+        if (std::fabs(rise) < a.radius) {
+            const float half = std::sqrt(a.radius * a.radius - rise * rise);
+            keys.push_back(a.z - half);
+            keys.push_back(a.z + half);
+        }
+    }
+    for (float k : keys) {
+        z.erase(std::remove_if(z.begin(), z.end(), [&](float v) { return std::fabs(v - k) < step * 0.3f && v != rear && v != front; }), z.end());
+        z.push_back(k);
+    }
+    std::sort(z.begin(), z.end());
     if (bed) {
         // The bed starts behind the cabin with a wall, not a slope.
         z.erase(std::remove_if(z.begin(), z.end(), [&](float v) { return std::fabs(v - cabinRear) < 0.015f; }), z.end());
@@ -98,7 +110,7 @@ Mesh ShellPlan::Build(float step) const {
         std::sort(z.begin(), z.end());
     }
     // The floor and the wheel wells' inner walls are out of sight: coarse.
-    return Loft([this](float s) { return Section(s); }, z, step, {1, 2, 3}, {0, 1});
+    return Loft([this](float s) { return Section(s); }, z, step, {1, 2, 3}, {0, 1, 2});
 }
 
 float CabinPlan::RoofAt(float z) const {
@@ -132,9 +144,14 @@ std::vector<Vector2> CabinPlan::Section(float z) const {
 }
 
 Mesh CabinPlan::Build(float step) const {
-    const std::vector<Vector2> fine{{rearFoot, roofEnd + 0.05f}, {windscreenTop - 0.05f, windscreenFoot}};
-    return Loft([this](float s) { return Section(s); }, Stations(rearFoot, windscreenFoot, step, fine, 0.1f), step,
-                {1, 3}, {0, 1});
+    // Stations every `step`, and at the top and foot of both windows.
+    std::vector<float> z = Stations(rearFoot, windscreenFoot, step);
+    for (float k : {roofEnd, windscreenTop}) {
+        z.erase(std::remove_if(z.begin(), z.end(), [&](float v) { return std::fabs(v - k) < step * 0.3f; }), z.end());
+        z.push_back(k);
+    }
+    std::sort(z.begin(), z.end());
+    return Loft([this](float s) { return Section(s); }, z, step, {1, 3}, {0, 1});
 }
 
 Mesh CabinPlan::Glass(float step) const {
@@ -143,7 +160,7 @@ Mesh CabinPlan::Glass(float step) const {
         // Rows along z; columns on the cabin's own section from the right roof edge over
         // the top to the left one, inset from the pillars. Fronts face up and out.
         std::vector<std::vector<Vector3>> rows;
-        const int n = std::max(2, static_cast<int>(std::ceil((z1 - z0) / 0.05f)) + 1);
+        const int n = std::max(2, static_cast<int>(std::ceil((z1 - z0) / 0.1f)) + 1);
         for (int i = 0; i < n; ++i) {
             const float z = z0 + (z1 - z0) * static_cast<float>(i) / static_cast<float>(n - 1);
             const std::vector<Vector2> s = Section(z);

@@ -13,7 +13,11 @@ Mesh TireMesh(const WheelPlan& w) {
     const std::vector<Vector2> profile{{r0, h - 0.02f},          {wall, h},         {R - 0.05f, h - 0.01f},
                                        {R - 0.01f, h - 0.045f}, {R, 0.f},          {R - 0.01f, -h + 0.045f},
                                        {R - 0.05f, -h + 0.01f}, {wall, -h},        {r0, -h + 0.02f}};
-    if (!w.knobby) return Lathe(profile, w.segments);
+    if (!w.knobby) {
+        const std::vector<Vector2> smooth{{r0, h - 0.02f}, {wall, h}, {R - 0.04f, h - 0.015f}, {R, h * 0.45f},
+                                          {R, -h * 0.45f}, {R - 0.04f, -h + 0.015f}, {wall, -h}, {r0, -h + 0.02f}};
+        return Lathe(smooth, w.segments);
+    }
     // Staggered blocks: every other segment stands proud, offset between the two halves.
     const float lug = 0.03f;
     return Lathe(profile, w.segments, {}, [lug](int point, int segment, float r) {
@@ -31,7 +35,7 @@ Mesh RimMesh(const WheelPlan& w) {
     const std::vector<Vector2> profile{{0.001f, face + 0.015f}, {0.055f, face + 0.01f}, {0.08f, face - 0.03f},
                                        {r0 - 0.035f, face - 0.05f}, {r0 - 0.01f, face},   {r0, face - 0.015f},
                                        {r0 - 0.005f, -h + 0.03f}};
-    Mesh rim = Lathe(profile, 16, {4});
+    Mesh rim = Lathe(profile, 12, {4});
     for (int s = 0; s < w.spokes; ++s) {
         const float a = 360.f * static_cast<float>(s) / static_cast<float>(w.spokes);
         const Quaternion q = math::Euler(0.f, 0.f, a);

@@ -129,7 +129,9 @@ std::string GltfWriter::Write(const ModelScene& scene) {
         node.mesh = sn.mesh;
         if (sn.position != Vector3(0.f)) node.translation = Doubles({-sn.position.x, sn.position.y, sn.position.z});
         const Quaternion& q = sn.rotation;
-        if (q != kQuatIdentity) node.rotation = Doubles({q.x, -q.y, -q.z, q.w});
+        // Rotations keep every bit: rounded, they would no longer be unit.
+        if (q != kQuatIdentity)
+            node.rotation = {static_cast<double>(q.x), static_cast<double>(-q.y), static_cast<double>(-q.z), static_cast<double>(q.w)};
         m.nodes.push_back(node);
         if (sn.parent < 0) s.nodes.push_back(static_cast<int>(i));
         else m.nodes[static_cast<std::size_t>(sn.parent)].children.push_back(static_cast<int>(i));

@@ -38,7 +38,7 @@ void Grid(Mesh& out, const std::vector<std::vector<Vector3>>& rows, bool wrapRow
 /// Closed shapes, smooth where round.
 Mesh Box(const Vector3& center, const Vector3& size, const Quaternion& rotation = kQuatIdentity);
 Mesh Ellipsoid(const Vector3& center, const Vector3& radii, int segments = 12, int rings = 8);
-Mesh Tube(const Vector3& a, const Vector3& b, float radius, int sides = 8);
+Mesh Tube(const Vector3& a, const Vector3& b, float radius, int sides = 6);
 
 /// Positions turned and moved (normals turned with them).
 Mesh Moved(Mesh mesh, const Vector3& position, const Quaternion& rotation = kQuatIdentity);

@@ -14,7 +14,7 @@ ModelScene Teshka() {
     car.rearAxle = -1.275f;
     car.halfTrack = 0.8f;
     car.wheelY = -0.195f;
-    car.wheel = WheelPlan{0.33f, 0.24f, 0.24f, 22, false, 5, Color{0.72f, 0.72f, 0.75f, 1.f}};
+    car.wheel = WheelPlan{0.33f, 0.24f, 0.24f, 20, false, 5, Color{0.72f, 0.72f, 0.75f, 1.f}};
     car.paints = {Color{0.95f, 0.95f, 0.95f, 1.f}, Color{0.1f, 0.1f, 0.1f, 1.f}, Color{0.2f, 0.75f, 0.35f, 1.f}};
     const float step = 0.15f;
 
@@ -65,7 +65,7 @@ ModelScene Teshka() {
                 const float w = shell.HalfWidthAt(std::clamp(z, shell.rear, shell.front)) + 0.02f;
                 return std::vector<Vector2>{{0.f, y0}, {w, y0}, {w + 0.015f, (y0 + y1) * 0.5f}, {w, y1}, {0.f, y1}};
             },
-            Stations(z0, z1, 0.08f), 0.15f, {1, 3});
+            Stations(z0, z1, 0.1f), 0.15f, {1, 3}, {0, 3});
     };
     Add(trim, bumper(shell.front - 0.42f, shell.front + 0.03f, -0.30f, -0.14f));
     Add(trim, bumper(shell.rear - 0.03f, shell.rear + 0.4f, -0.27f, -0.12f));
@@ -75,7 +75,7 @@ ModelScene Teshka() {
         // Mirrors at the foot of the windscreen pillars.
         Add(trim, Box(Vector3(side * 0.9f, 0.47f, 0.5f), Vector3(0.14f, 0.09f, 0.1f)));
     }
-    Add(trim, Box(Vector3(0.f, 0.05f, shell.front - 0.02f), Vector3(0.62f, 0.12f, 0.06f)));
+    Add(trim, Box(Vector3(0.f, 0.02f, shell.front - 0.01f), Vector3(0.6f, 0.12f, 0.06f)));
     parts.trim["trim"] = std::move(trim);
     Mesh plate = Box(Vector3(0.f, -0.21f, shell.front + 0.04f), Vector3(0.46f, 0.11f, 0.01f));
     Add(plate, Box(Vector3(0.f, 0.16f, shell.rear - 0.005f), Vector3(0.46f, 0.11f, 0.01f)));
@@ -86,10 +86,10 @@ ModelScene Teshka() {
     for (float side : {-1.f, 1.f}) {
         const std::string s = side < 0.f ? "L" : "R";
         const std::string f = side < 0.f ? "FL" : "FR", r = side < 0.f ? "RL" : "RR";
-        parts.lamps.push_back(lamp("Head " + s, "head", Vector3(side * 0.56f, 0.17f, shell.front - 0.09f),
-                                   Ellipsoid(Vector3(0.f), Vector3(0.17f, 0.065f, 0.1f), 10, 5)));
+        parts.lamps.push_back(lamp("Head " + s, "head", Vector3(side * 0.55f, 0.14f, shell.front - 0.06f),
+                                   Ellipsoid(Vector3(0.f), Vector3(0.2f, 0.075f, 0.09f), 8, 4)));
         parts.lamps.push_back(lamp("Brake " + s, "brake", Vector3(side * 0.6f, 0.31f, shell.rear + 0.07f),
-                                   Ellipsoid(Vector3(0.f), Vector3(0.16f, 0.07f, 0.1f), 10, 5)));
+                                   Ellipsoid(Vector3(0.f), Vector3(0.16f, 0.07f, 0.1f), 8, 4)));
         parts.lamps.push_back(lamp("Reverse " + s, "reverse", Vector3(side * 0.36f, 0.31f, shell.rear - 0.003f),
                                    Box(Vector3(0.f), Vector3(0.1f, 0.05f, 0.02f))));
         parts.lamps.push_back(lamp("Blinker " + f, "blinker", Vector3(side * 0.79f, 0.12f, shell.front - 0.24f),

@@ -17,7 +17,7 @@ ModelScene TrophyTruck() {
     car.rearAxle = -1.5f;
     car.halfTrack = 0.95f;
     car.wheelY = -0.296f;
-    car.wheel = WheelPlan{0.48f, 0.38f, 0.3f, 24, true, 6, Color{0.1f, 0.1f, 0.11f, 1.f}};
+    car.wheel = WheelPlan{0.48f, 0.38f, 0.3f, 18, true, 6, Color{0.1f, 0.1f, 0.11f, 1.f}};
     car.paints = {Color{0.85f, 0.2f, 0.1f, 1.f}, Color{0.1f, 0.35f, 0.85f, 1.f}, Color{0.95f, 0.8f, 0.15f, 1.f}};
     const float step = 0.15f;
 
@@ -89,10 +89,10 @@ ModelScene TrophyTruck() {
     // Coil-over shocks: front ones in the wheel wells, rear bypass shocks in the bed.
     Mesh shocks;
     for (float s : {-1.f, 1.f}) {
-        Add(shocks, Tube(Vector3(s * 0.62f, 0.9f, car.frontAxle - 0.05f), Vector3(s * 0.78f, car.wheelY + 0.16f, car.frontAxle), 0.06f, 10));
-        Add(shocks, Tube(Vector3(s * 0.55f, 0.52f, car.rearAxle + 0.05f), Vector3(s * 0.62f, 1.25f, car.rearAxle + 0.32f), 0.065f, 10));
-        Add(shocks, Tube(Vector3(s * 0.42f, 0.52f, car.rearAxle - 0.1f), Vector3(s * 0.47f, 1.2f, car.rearAxle + 0.12f), 0.05f, 10));
-        Add(shocks, Tube(Vector3(s * 0.3f, 0.28f, shell.rear + 0.05f), Vector3(s * 0.3f, 0.28f, shell.rear - 0.08f), 0.045f, 10));
+        Add(shocks, Tube(Vector3(s * 0.66f, 0.72f, car.frontAxle - 0.05f), Vector3(s * 0.78f, car.wheelY + 0.16f, car.frontAxle), 0.06f, 8));
+        Add(shocks, Tube(Vector3(s * 0.55f, 0.52f, car.rearAxle + 0.05f), Vector3(s * 0.62f, 1.25f, car.rearAxle + 0.32f), 0.065f, 8));
+        Add(shocks, Tube(Vector3(s * 0.42f, 0.52f, car.rearAxle - 0.1f), Vector3(s * 0.47f, 1.2f, car.rearAxle + 0.12f), 0.05f, 8));
+        Add(shocks, Tube(Vector3(s * 0.3f, 0.28f, shell.rear + 0.05f), Vector3(s * 0.3f, 0.28f, shell.rear - 0.08f), 0.045f, 8));
     }
     parts.trim["chrome"] = std::move(shocks);
 
@@ -110,7 +110,7 @@ ModelScene TrophyTruck() {
         const std::string s = side < 0.f ? "L" : "R";
         const std::string f = side < 0.f ? "FL" : "FR", r = side < 0.f ? "RL" : "RR";
         parts.lamps.push_back(lamp("Head " + s, "head", Vector3(side * 0.5f, 0.72f, shell.front - 0.05f),
-                                   Ellipsoid(Vector3(0.f), Vector3(0.13f, 0.1f, 0.07f), 10, 5)));
+                                   Ellipsoid(Vector3(0.f), Vector3(0.13f, 0.1f, 0.07f), 8, 4)));
         parts.lamps.push_back(lamp("Brake " + s, "brake", Vector3(side * 0.84f, 0.74f, shell.rear - 0.01f),
                                    Box(Vector3(0.f), Vector3(0.12f, 0.3f, 0.04f))));
         parts.lamps.push_back(lamp("Reverse " + s, "reverse", Vector3(side * 0.6f, 0.84f, shell.rear - 0.01f),

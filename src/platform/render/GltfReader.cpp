@@ -28,8 +28,9 @@ Matrix4 LocalMatrix(const tinygltf::Node& n) {
         m = glm::translate(m, Vector3(static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
                                       static_cast<float>(n.translation[2])));
     if (n.rotation.size() == 4)
-        m *= glm::mat4_cast(Quaternion(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                       static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
+        // Written rotations are unit only to the file's precision.
+        m *= glm::mat4_cast(glm::normalize(Quaternion(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                                                      static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]))));
     if (n.scale.size() == 3)
         m = glm::scale(m, Vector3(static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
                                   static_cast<float>(n.scale[2])));
@@ -264,7 +265,7 @@ private:
     }
 
     bool MeshFor(int meshIndex, const Vector3& scale, ModelNode& out, std::string& error) {
-        const bool unitScale = glm::all(glm::epsilonEqual(scale, Vector3(1.f), 1e-6f));
+        const bool unitScale = glm::all(glm::epsilonEqual(scale, Vector3(1.f), 1e-4f));
         if (unitScale)
             if (auto it = meshes_.find(meshIndex); it != meshes_.end()) {
                 out.mesh = it->second.mesh;
