@@ -2,8 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "content/CityScene.h"
+#include "content/ContentOptions.h"
+#include "content/DriveScript.h"
 #include "content/FreeRideScene.h"
+#include "content/SceneCatalog.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -65,6 +74,33 @@ TEST(CityWalls, ACarAgainstABuildingAtFullThrottleStaysBelowTwoMetresAndBacksAwa
         EXPECT_LT(r.car->transform().position().x, nearest - 3.f) << "backed away from the wall";
         EXPECT_GT(r.car->transform().up().y, 0.9f) << "on its wheels";
     }
+}
+
+// Full throttle from "GO" without steering runs the player's car up the avenue into the
+// city's north wall at about 200 km/h: it stays inside, back on its wheels (before, it
+// vaulted the 3 m wall and fell out of the world, or was left lying on top of it).
+TEST(CityWalls, ACarDrivenFlatOutIntoTheBoundaryWallStaysInTheCity) {
+    Engine engine;
+    ContentOptions o;
+    std::string error;
+    o.drive = std::make_shared<const DriveScript>(
+        *DriveScript::Parse(nlohmann::json::parse(R"([{"t": 0}, {"t": 5, "accel": 1}])"), "test", error));
+    SceneCatalog::RegisterAll(engine, o);
+    engine.LoadScene(CityScene::kRaceIndex);
+    engine.RunFrame(1.0 / 60.0);
+    GameObject* car = engine.FindWithTag("Igrok");
+    ASSERT_TRUE(car);
+    float farthest = 0.f, lowest = 1e9f;
+    while (engine.time().time < 45.0) {
+        engine.RunFrame(1.0 / 60.0);
+        const Vector3 p = car->transform().position();
+        farthest = std::max(farthest, p.z);
+        lowest = std::min(lowest, p.y);
+    }
+    EXPECT_GT(farthest, 740.f) << "reached the wall";
+    EXPECT_LT(farthest, 750.f);
+    EXPECT_GT(lowest, 0.f);
+    EXPECT_GE(car->GetComponent<VehicleParent>()->groundedWheels, 2) << "back on the ground";
 }
 
 // What is not driven on sits on the walls layer, out of the wheels' casts; streets,
