@@ -66,6 +66,21 @@ void SoftEdges(std::vector<float>& s, double seconds) {
     }
 }
 
+/// A one-shot clip of `seconds`: `sample(t, noise)` gives the raw value at t seconds, drawing
+/// on the clip's own noise stream; the clip then starts and ends silent over `edgeSeconds`
+/// and peaks at `peak`.
+template <class Sample>
+std::shared_ptr<AudioClip> OneShot(const char* name, double seconds, std::uint32_t seed, double edgeSeconds,
+                                   float peak, Sample&& sample) {
+    Noise noise(seed);
+    std::vector<float> s(Frames(seconds));
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<float>(sample(static_cast<double>(i) / kRate, noise));
+    SoftEdges(s, edgeSeconds);
+    Normalize(s, peak);
+    return AudioClip::FromSamples(name, std::move(s), 1, ClipSynth::kFrequency);
+}
+
 } // namespace
 
 std::shared_ptr<AudioClip> ClipSynth::EngineTone(float baseHz) {
@@ -128,22 +143,14 @@ std::shared_ptr<AudioClip> ClipSynth::NitroHiss() {
 }
 
 std::shared_ptr<AudioClip> ClipSynth::Impact() {
-    const std::size_t n = Frames(0.5);
-    Noise noise(0x1e9ac7u);
-    std::vector<float> s(n);
     float low = 0.f;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return OneShot(kImpact, 0.5, 0x1e9ac7u, 0.002, 0.9f, [&](double t, Noise& noise) {
         // A thump that drops from 90 to 40 Hz, and crunchy noise that dies faster.
         const double thumpPhase = kTwoPi * (40.0 * t + 50.0 * (1.0 - std::exp(-t * 12.0)) / 12.0);
         const double thump = std::sin(thumpPhase) * std::exp(-t * 9.0);
         low += 0.35f * (noise.Next() - low);
-        const double crunch = low * std::exp(-t * 22.0);
-        s[i] = static_cast<float>(0.8 * thump + 0.7 * crunch);
-    }
-    SoftEdges(s, 0.002);
-    Normalize(s, 0.9f);
-    return AudioClip::FromSamples(kImpact, std::move(s), 1, kFrequency);
+        return 0.8 * thump + 0.7 * low * std::exp(-t * 22.0);
+    });
 }
 
 std::shared_ptr<AudioClip> ClipSynth::Beep(float hz, float seconds) {
@@ -167,102 +174,59 @@ std::shared_ptr<AudioClip> ClipSynth::Beep(float hz, float seconds) {
 }
 
 std::shared_ptr<AudioClip> ClipSynth::UiClick() {
-    const std::size_t n = Frames(0.06);
-    Noise noise(0xc11cu);
-    std::vector<float> s(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        s[i] = static_cast<float>((0.8 * std::sin(kTwoPi * 1500.0 * t) + 0.2 * noise.Next()) * std::exp(-t * 70.0));
-    }
-    SoftEdges(s, 0.001);
-    Normalize(s, 0.6f);
-    return AudioClip::FromSamples(kUiClick, std::move(s), 1, kFrequency);
+    return OneShot(kUiClick, 0.06, 0xc11cu, 0.001, 0.6f, [](double t, Noise& noise) {
+        return (0.8 * std::sin(kTwoPi * 1500.0 * t) + 0.2 * noise.Next()) * std::exp(-t * 70.0);
+    });
 }
 
 std::shared_ptr<AudioClip> ClipSynth::NitroStart() {
-    const std::size_t n = Frames(0.35);
-    Noise noise(0x5747u);
-    std::vector<float> s(n);
     float low = 0.f;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return OneShot(kNitroStart, 0.35, 0x5747u, 0.004, 0.75f, [&](double t, Noise& noise) {
         const float x = noise.Next();
         low += 0.25f * (x - low);
         // Swells in over the first 60 ms, then settles towards the loop's level.
         const double swell = std::min(1.0, t / 0.06) * (0.6 + 0.4 * std::exp(-(t - 0.06) * 8.0));
-        s[i] = static_cast<float>((x - low) * swell + 0.3 * low * std::exp(-t * 10.0));
-    }
-    SoftEdges(s, 0.004);
-    Normalize(s, 0.75f);
-    return AudioClip::FromSamples(kNitroStart, std::move(s), 1, kFrequency);
+        return (x - low) * swell + 0.3 * low * std::exp(-t * 10.0);
+    });
 }
 
 std::shared_ptr<AudioClip> ClipSynth::NitroEnd() {
-    const std::size_t n = Frames(0.3);
-    Noise noise(0xe4du);
-    std::vector<float> s(n);
     float low = 0.f;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return OneShot(kNitroEnd, 0.3, 0xe4du, 0.003, 0.6f, [&](double t, Noise& noise) {
         low += 0.08f * (noise.Next() - low);
-        const double thud = std::sin(kTwoPi * 70.0 * t) * std::exp(-t * 25.0);
-        s[i] = static_cast<float>(1.5 * low * std::exp(-t * 14.0) + 0.5 * thud);
-    }
-    SoftEdges(s, 0.003);
-    Normalize(s, 0.6f);
-    return AudioClip::FromSamples(kNitroEnd, std::move(s), 1, kFrequency);
+        return 1.5 * low * std::exp(-t * 14.0) + 0.5 * std::sin(kTwoPi * 70.0 * t) * std::exp(-t * 25.0);
+    });
 }
 
 std::shared_ptr<AudioClip> ClipSynth::OverheatWarning() {
-    const std::size_t n = Frames(2.0);
-    std::vector<float> s(n);
     double phase = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return OneShot(kOverheatWarning, 2.0, 1u, 0.01, 0.7f, [&](double t, Noise&) {
         // Alternates two notes five times a second, the pair climbing from 600 Hz an octave up.
         const double base = 600.0 * std::pow(2.0, t / 2.0);
         const double hz = static_cast<int>(t * 10.0) % 2 == 0 ? base : base * 1.26;
         phase += kTwoPi * hz / kRate;
-        s[i] = static_cast<float>(0.7 * std::sin(phase) + 0.2 * std::sin(3.0 * phase));
-    }
-    SoftEdges(s, 0.01);
-    Normalize(s, 0.7f);
-    return AudioClip::FromSamples(kOverheatWarning, std::move(s), 1, kFrequency);
+        return 0.7 * std::sin(phase) + 0.2 * std::sin(3.0 * phase);
+    });
 }
 
 std::shared_ptr<AudioClip> ClipSynth::Explosion() {
-    const std::size_t n = Frames(1.5);
-    Noise noise(0xb00au);
-    std::vector<float> s(n);
     float low = 0.f, rumble = 0.f;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kRate;
+    return OneShot(kExplosion, 1.5, 0xb00au, 0.002, 0.95f, [&](double t, Noise& noise) {
         const float x = noise.Next();
         low += 0.3f * (x - low);
         rumble += 0.02f * (x - rumble);
         // A thump falling from 80 to 30 Hz, a blast of noise and a rumble that lasts.
         const double thump = std::sin(kTwoPi * (30.0 * t + 50.0 * (1.0 - std::exp(-t * 6.0)) / 6.0)) * std::exp(-t * 4.0);
         const double crackle = (x > 0.97f ? 1.0 : 0.0) * std::exp(-t * 2.5);
-        s[i] = static_cast<float>(0.9 * thump + 0.8 * low * std::exp(-t * 9.0) + 6.0 * rumble * std::exp(-t * 2.0) +
-                                  0.3 * crackle);
-    }
-    SoftEdges(s, 0.002);
-    Normalize(s, 0.95f);
-    return AudioClip::FromSamples(kExplosion, std::move(s), 1, kFrequency);
+        return 0.9 * thump + 0.8 * low * std::exp(-t * 9.0) + 6.0 * rumble * std::exp(-t * 2.0) + 0.3 * crackle;
+    });
 }
 
 std::shared_ptr<AudioClip> ClipSynth::GearClunk(bool up) {
-    const std::size_t n = Frames(0.12);
-    Noise noise(up ? 0x6e1u : 0x6e2u);
-    std::vector<float> s(n);
     const double hz = up ? 190.0 : 140.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        s[i] = static_cast<float>((0.8 * std::sin(kTwoPi * hz * t) + 0.4 * noise.Next()) * std::exp(-t * 40.0));
-    }
-    SoftEdges(s, 0.001);
-    Normalize(s, 0.6f);
-    return AudioClip::FromSamples(up ? kGearUp : kGearDown, std::move(s), 1, kFrequency);
+    return OneShot(up ? kGearUp : kGearDown, 0.12, up ? 0x6e1u : 0x6e2u, 0.001, 0.6f, [&](double t, Noise& noise) {
+        return (0.8 * std::sin(kTwoPi * hz * t) + 0.4 * noise.Next()) * std::exp(-t * 40.0);
+    });
 }
 
 void ClipSynth::AddAll(AudioClipBank& bank) {
