@@ -26,9 +26,7 @@ namespace tv {
 
 void FrontDoorScenes::BuildCarChoose(Engine& e) {
     GameObject& spot = GarageParts::Stand(e, "CamMenu");
-    GameObject& view = SceneKit::SunAndCamera(e, Vector3(-5.f, 2.5f, -5.f), GarageParts::kCarSpot);
-    view.GetComponent<Camera>()->clearColor = Color{0.05f, 0.06f, 0.09f, 1.f};
-    view.AddComponent<MenuCamera>().isCarChoosing = true;
+    GarageParts::Camera(e, true);
     AppSettings& shell = e.CreateGameObject("AppSettings").AddComponent<AppSettings>();
 
     // The stored car on the turntable, in its stored paint.

@@ -1,6 +1,8 @@
 #include "content/GarageParts.h"
 
 #include "content/SceneKit.h"
+#include "controls/MenuCamera.h"
+#include "platform/render/Camera.h"
 #include "menus/CarColorScrollList.h"
 #include "menus/ItemDetails.h"
 #include "platform/core/Engine.h"
@@ -31,6 +33,16 @@ GameObject& GarageParts::Stand(Engine& e, const std::string& pivotName) {
     GameObject& spot = e.CreateGameObject("SpawnPointCar");
     spot.transform().SetPosition(kCarSpot);
     return spot;
+}
+
+MenuCamera& GarageParts::Camera(Engine& e, bool carChoosing) {
+    GameObject& view = SceneKit::SunAndCamera(e, Vector3(-5.f, 2.5f, -5.f), kCarSpot);
+    view.GetComponent<tv::Camera>()->clearColor = Color{0.05f, 0.06f, 0.09f, 1.f};
+    GameObject& original = e.CreateGameObject("Original Camera", &view.transform());
+    return view.AddComponent<MenuCamera>([&](MenuCamera& m) {
+        m.isCarChoosing = carChoosing;
+        m.originalCamera = &original;
+    });
 }
 
 GameObject& GarageParts::RowTemplate(Engine& e, GameObject& parent, const Vector2& size, int fontSize) {

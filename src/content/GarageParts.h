@@ -9,6 +9,7 @@ namespace tv {
 class CarColorScrollList;
 class Engine;
 class GameObject;
+class MenuCamera;
 
 /// What the garage (menu scene) and the car-choosing scene share: the stand the car sits
 /// on, the orbit pivot above it, list row templates and the paint lists.
@@ -20,6 +21,9 @@ public:
     /// Floor, turntable, lights and "SpawnPointCar"; the orbit pivot `pivotName` above the
     /// stand, under "CarStand". Returns the spawn point.
     static GameObject& Stand(Engine& e, const std::string& pivotName);
+    /// The scene's main camera with the orbit camera (the car-choosing one when asked) and the
+    /// offset child its screen-format operations move.
+    static MenuCamera& Camera(Engine& e, bool carChoosing);
     /// An inactive row template under `parent`: background, caption, picture, button and
     /// the advert badge, wired into its ItemDetails.
     static GameObject& RowTemplate(Engine& e, GameObject& parent, const Vector2& size, int fontSize);

@@ -37,13 +37,6 @@ using Kit = RaceUiKit;
 const Vector2 kCentre{0.5f, 0.5f};
 const Vector2 kTopLeft{0.f, 1.f};
 
-/// The orbit camera of the garage, on the scene's main camera.
-MenuCamera& GarageCamera(Engine& e, const Vector3& at, bool carChoosing) {
-    GameObject& view = SceneKit::SunAndCamera(e, at, GarageParts::kCarSpot);
-    view.GetComponent<Camera>()->clearColor = Color{0.05f, 0.06f, 0.09f, 1.f};
-    return view.AddComponent<MenuCamera>([&](MenuCamera& m) { m.isCarChoosing = carChoosing; });
-}
-
 /// Dance previews: a driver figure that hops and turns in each dance's rhythm.
 std::shared_ptr<const ObjectTemplate> DanceTemplate(Engine& e, int dance) {
     GameObject& figure = e.CreateGameObject("Dance " + std::to_string(dance + 1));
@@ -231,7 +224,7 @@ void SettingsPage(Engine& e, GameObject& canvas, Pages& p, MenuCanvasChanger& pa
 
 void FrontDoorScenes::BuildMenu(Engine& e) {
     GarageParts::Stand(e, "Cam");
-    MenuCamera& camera = GarageCamera(e, Vector3(-5.f, 2.5f, -5.f), false);
+    MenuCamera& camera = GarageParts::Camera(e, false);
     AppSettings& shell = e.CreateGameObject("AppSettings").AddComponent<AppSettings>();
 
     GameObject& canvas = MenuUiKit::Screen(e, "Canvas");
