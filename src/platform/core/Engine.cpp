@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/core/ObjectTemplate.h"
@@ -36,6 +37,9 @@ Engine::~Engine() {
     for (auto& run : runs_)
         if (run->handle) run->handle.destroy();
     runs_.clear();
+    // Modules go before the engine's own services (the preferences): a module may unhook
+    // itself from them as it goes, last added first.
+    while (!modules_.empty()) modules_.pop_back();
 }
 
 // ---------------------------------------------------------------- objects
@@ -117,24 +121,43 @@ void Engine::UnhookDestroyed() {
 
 void Engine::DestroyNow(std::vector<GameObject*> roots) {
     std::vector<GameObject*> all;
-    for (GameObject* r : roots) {
-        if (std::find(all.begin(), all.end(), r) != all.end()) continue;
-        CollectTree(*r, all);
-    }
+    std::unordered_set<GameObject*> seen;
+    std::vector<GameObject*> tree;
+    const auto collect = [&](const std::vector<GameObject*>& from) {
+        for (GameObject* r : from) {
+            if (seen.count(r)) continue;
+            tree.clear();
+            CollectTree(*r, tree);
+            // A root above one collected before brings that subtree again: kept once.
+            for (GameObject* go : tree)
+                if (seen.insert(go).second) all.push_back(go);
+        }
+    };
+    collect(roots);
     if (all.empty()) return;
-    // Callbacks first, while every object is still reachable.
-    for (GameObject* go : all) {
-        go->destroyRequested_ = true;
-        for (auto& c : go->components_)
-            if (!c->destroyed_) RetireComponent(*c);
+    // Callbacks first, while every object is still reachable. A callback may destroy more
+    // objects (a car its helpers): they join this batch, callbacks included, since every
+    // object marked for destruction is freed below.
+    std::size_t retired = 0;
+    std::size_t finished = 0;
+    while (true) {
+        for (; retired < all.size(); ++retired) {
+            GameObject* go = all[retired];
+            go->destroyRequested_ = true;
+            for (auto& c : go->components_)
+                if (!c->destroyed_) RetireComponent(*c);
+        }
+        for (; finished < all.size(); ++finished)
+            for (auto& c : all[finished]->components_)
+                if (!c->destroyed_) DestroyComponent(*c);
+        const std::size_t before = all.size();
+        collect(destroyQueue_);
+        if (all.size() == before) break;
     }
-    for (GameObject* go : all)
-        for (auto& c : go->components_)
-            if (!c->destroyed_) DestroyComponent(*c);
     // Unhook from lists, then free.
     UnhookDestroyed();
     writtenRoots_.erase(std::remove_if(writtenRoots_.begin(), writtenRoots_.end(),
-                                       [&](GameObject* g) { return std::find(all.begin(), all.end(), g) != all.end(); }),
+                                       [&](GameObject* g) { return seen.count(g) > 0; }),
                         writtenRoots_.end());
     for (GameObject* go : all) {
         Transform& t = go->transform_;
@@ -148,7 +171,7 @@ void Engine::DestroyNow(std::vector<GameObject*> roots) {
     // Objects queued for destruction but not part of this batch stay queued.
     destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                        [&](GameObject* g) {
-                                           return std::find(all.begin(), all.end(), g) != all.end();
+                                           return seen.count(g) > 0;
                                        }),
                         destroyQueue_.end());
     componentDestroyQueue_.erase(

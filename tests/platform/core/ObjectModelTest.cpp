@@ -52,7 +52,54 @@ public:
 };
 TV_DEFINE_COMPONENT(Killer)
 
+/// Destroys its helper object when destroyed itself, as a car does with its helpers.
+class HelperOwner : public Component {
+    TV_COMPONENT(HelperOwner, Component)
+public:
+    Ref<GameObject> helper;
+    void OnDestroy() override {
+        if (GameObject* h = helper.get()) engine().Destroy(*h);
+    }
+};
+TV_DEFINE_COMPONENT(HelperOwner)
+
+/// Counts its OnDestroy calls into a counter that outlives the engine.
+class DestroyCounter : public Component {
+    TV_COMPONENT(DestroyCounter, Component)
+public:
+    int* count = nullptr;
+    void OnDestroy() override { ++*count; }
+};
+TV_DEFINE_COMPONENT(DestroyCounter)
+
 namespace {
+
+TEST(Handles, ObjectsDestroyedByAnOnDestroyGoInTheSameBatchWithTheirCallbacks) {
+    for (const bool inFrame : {true, false}) {
+        SCOPED_TRACE(inFrame ? "destroyed inside a frame" : "destroyed outside a frame");
+        int helperDestroyed = 0;
+        Engine e;
+        GameObject& helper = e.CreateGameObject("helper");
+        e.CreateGameObject("helper child", &helper.transform()).AddComponent<DestroyCounter>().count = &helperDestroyed;
+        helper.AddComponent<DestroyCounter>().count = &helperDestroyed;
+        GameObject& car = e.CreateGameObject("car");
+        car.AddComponent<HelperOwner>().helper = &helper;
+        Ref<GameObject> helperRef = &helper;
+        e.RunFrame(0.02);
+        if (inFrame) {
+            e.CreateGameObject("killer").AddComponent<Killer>().victim = &car;
+            e.RunFrame(0.02);
+        } else {
+            e.Destroy(car);
+        }
+        EXPECT_EQ(helperDestroyed, 2);
+        EXPECT_FALSE(helperRef);
+        // Later frames find nothing left over from the batch (once a freed object).
+        e.RunFrame(0.02);
+        e.RunFrame(0.02);
+        EXPECT_EQ(e.Find("helper child"), nullptr);
+    }
+}
 
 TEST(Handles, ReadAsNullOnceTheTargetIsDestroyedAndThrowWhenUsed) {
     Engine e;
