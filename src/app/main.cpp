@@ -12,6 +12,7 @@
 #include "app/HeadlessRun.h"
 #include "app/LogOptions.h"
 #include "app/QuitSignals.h"
+#include "app/RecordsOptions.h"
 #include "app/UiScriptOptions.h"
 #include "content/ContentOptions.h"
 #include "content/SceneCatalog.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     cli.Add([&](CLI::App& app) { log.Register(app); });
     tv::UiScriptOptions ui;
     cli.Add([&](CLI::App& app) { ui.Register(app); });
+    tv::RecordsOptions records;
+    cli.Add([&](CLI::App& app) { records.Register(app); });
     int exitCode = 0;
     if (!cli.Parse(argc, argv, exitCode)) return exitCode;
     tv::ContentOptions content;
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
     if (!prefs->Open(dir)) prefs->OpenInMemory();
     engine.SetPreferences(std::move(prefs));
     controls.Apply(engine.prefs());
+    records.Attach(engine, dir, content);
     tv::AppSettings::StartProcess(engine.prefs());
     tv::SceneCatalog::RegisterAll(engine, content);
 
@@ -115,5 +119,6 @@ int main(int argc, char** argv) {
     else engine.LoadScene(options.scene);
 
     const int code = window ? tv::DesktopRun::Run(engine, *window, desktop) : tv::HeadlessRun::Run(engine, options);
+    tv::RecordsOptions::FinishPending(engine);
     return ui.Finish(code);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/CarCatalog.h"
+#include "content/RaceLeadersPanel.h"
 #include "content/DriverControls.h"
 #include "content/RaceResults.h"
 #include "content/SceneKit.h"
@@ -241,6 +242,7 @@ void CityScene::BuildRace(Engine& engine, const ContentOptions& options) {
 
     const RaceStatusScreen::Widgets w = CameraAndScreens(engine, c, city.playerSpawn, true);
     LapMinimap(engine, *c.canvas, city);
+    if (GameObject* finish = w.finishScreen.get(); finish && w.finishPlace) RaceLeadersPanel::Build(engine, *finish, *w.finishPlace);
     c.settings->timerTextMin = w.clockMin;
     c.settings->timerTextSec = w.clockSec;
     c.settings->timerTextMilis = w.clockMil;
@@ -266,7 +268,10 @@ void CityScene::BuildRace(Engine& engine, const ContentOptions& options) {
     Recorders(engine, options);
     // After the rank manager, so the finish is seen in the frame it is shown.
     if (!options.resultsFile.empty())
-        engine.CreateGameObject("RaceResults").AddComponent<RaceResults>().file = options.resultsFile;
+        engine.CreateGameObject("RaceResults").AddComponent<RaceResults>([&](RaceResults& r) {
+            r.file = options.resultsFile;
+            r.withRecords = options.recordsInResults;
+        });
 }
 
 } // namespace tv

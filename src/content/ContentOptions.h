@@ -22,6 +22,8 @@ struct ContentOptions {
     std::string kit;
     /// JSON file receiving the race result when the finish screen shows; empty = none.
     std::string resultsFile;
+    /// A records server is configured: the results gain the upload and the board.
+    bool recordsInResults = false;
 };
 
 } // namespace tv

@@ -12,6 +12,7 @@
 #include "race/RankManager.h"
 #include "race/StuntDetect.h"
 #include "race/TrackPoint.h"
+#include "records/RaceLeadersScrollList.h"
 
 namespace tv {
 
@@ -61,14 +62,24 @@ void RaceResults::Snapshot() {
 void RaceResults::Update() {
     if (written) return;
     if (!bound_) Bind();
-    Snapshot();
-    if (!RankManager::isFinished) return;
-    finished_ = true;
-    if (const RankManager* rm = RankManager::instance.get()) {
-        timeText_ = rm->allTime;
-        if (const Text* t = rm->placeText.get())
-            if (int p = 0; std::sscanf(t->text.c_str(), "%d", &p) == 1) place_ = p;
+    if (!finished_) {
+        Snapshot();
+        if (!RankManager::isFinished) return;
+        finished_ = true;
+        finishedAt_ = std::chrono::steady_clock::now();
+        if (const RankManager* rm = RankManager::instance.get()) {
+            timeText_ = rm->allTime;
+            if (const Text* t = rm->placeText.get())
+                if (int p = 0; std::sscanf(t->text.c_str(), "%d", &p) == 1) place_ = p;
+        }
     }
+    // The upload and the board (1.5 s of game time later, then over the network) finish
+    // before the run ends; the results stay those of the finish frame. The wait is on the
+    // wall clock, at most 10 s.
+    const auto boards = engine().FindObjectsOfType<RaceLeadersScrollList>();
+    const bool boardDone = boards.empty() || boards.front()->boardDone;
+    if (!boardDone && std::chrono::steady_clock::now() - *finishedAt_ < std::chrono::seconds(10)) return;
+    if (!boardDone) Log::warning("results: no board from the records store within 10 s");
     Write();
     engine().RequestQuit();
 }
@@ -92,6 +103,23 @@ void RaceResults::Write() {
     for (const CarRow& row : cars_)
         cars.push_back({{"name", row.name}, {"laps", row.laps}, {"progress", row.progress}, {"ai", row.ai}});
     out["cars"] = std::move(cars);
+    if (withRecords) {
+        const auto boards = engine().FindObjectsOfType<RaceLeadersScrollList>();
+        const RaceLeadersScrollList* list = boards.empty() ? nullptr : boards.front().get();
+        nlohmann::ordered_json upload;
+        upload["status"] = list && !list->uploadStatus.empty() ? list->uploadStatus : std::string("queued");
+        upload["time"] = list ? list->myTime : 0;
+        out["upload"] = std::move(upload);
+        nlohmann::ordered_json board = nlohmann::ordered_json::array();
+        if (list && list->boardDone) {
+            for (std::size_t i = 0; i < list->userRaceDataList.size(); ++i) {
+                const auto& record = list->userRaceDataList[i];
+                board.push_back({{"place", i + 1}, {"name", record.name}, {"time", RaceTimeOf(record.time)},
+                                 {"time_text", record.time}});
+            }
+        }
+        out["board"] = std::move(board);
+    }
     std::ofstream f(file);
     if (!f) {
         Log::error("results: cannot write '" + file + "'");

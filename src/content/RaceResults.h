@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,10 @@ class TrackPoint;
 
 /// Writes the result of a headless race as one JSON object when the finish screen shows,
 /// then asks the application to end; a run that ends first writes what it had then, with
-/// "finished" false. Keys: "finished", "place", "time" (the leaderboard's race-time integer,
+/// "finished" false. The file is written after the finish screen's board was read (at most
+/// 10 s of wall clock later), with the values of the finish frame; with a records server
+/// (`withRecords`) it adds "upload" (its "status" and the "time" T uploaded) and "board"
+/// (each row's "place", "name", "time" and "time_text"). Keys: "finished", "place", "time" (the leaderboard's race-time integer,
 /// minutes x 60000 + seconds x 1000 + hundredths), "time_text" (as the finish screen shows
 /// it), "jumps", "drifts", "score", "sim_seconds" and "cars" (each car's "name", completed
 /// "laps", "progress" key and "ai": an opponent rather than the player's car).
@@ -24,6 +29,8 @@ public:
     std::string file;
     /// The file has been written.
     bool written = false;
+    /// Add the upload and the board read from the records server.
+    bool withRecords = false;
 
     /// Race-time integer of a "mm:ss:hh" finish text; -1 when the text is not of that form.
     static int RaceTimeOf(const std::string& timeText);
@@ -49,6 +56,7 @@ private:
     int place_ = 0;
     std::string timeText_;
     double simSeconds_ = 0.0;
+    std::optional<std::chrono::steady_clock::time_point> finishedAt_;
 };
 
 } // namespace tv

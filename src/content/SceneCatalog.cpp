@@ -19,6 +19,7 @@
 #include "controls/RegisterControlsTypes.h"
 #include "menus/MenuCanvasChanger.h"
 #include "menus/RegisterMenusTypes.h"
+#include "records/RegisterRecordsTypes.h"
 #include "platform/anim/RegisterAnimTypes.h"
 #include "platform/audio/RegisterAudioTypes.h"
 #include "platform/core/Engine.h"
@@ -95,6 +96,7 @@ void SceneCatalog::RegisterTypes(Engine& engine) {
     RegisterRaceTypes(t);
     t.Register<AppSettings>();
     RegisterMenusTypes(t);
+    RegisterRecordsTypes(t);
     RegisterStartupTypes(t);
     t.Register<ProgressFill>();
     t.Register<SplashLook>();

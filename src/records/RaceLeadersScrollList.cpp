@@ -1,0 +1,220 @@
+#include "records/RaceLeadersScrollList.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/ReflectionBuilder.h"
+#include "platform/db/DatabaseModule.h"
+#include "platform/db/RecordRules.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "records/RaceLeadersItemDetails.h"
+#include "records/SetUserData.h"
+#include "shell/PrefKeys.h"
+
+#include <cmath>
+
+namespace tv {
+
+namespace {
+
+constexpr double kCountdownSeconds = 5.0;
+constexpr double kBoardDelaySeconds = 1.5;
+// A raw board of this many characters or fewer has no records ("null", "{}").
+constexpr std::size_t kNoRecordsLength = 9;
+
+const char* StatusName(DbWriteResult::Status status) {
+    switch (status) {
+    case DbWriteResult::Status::Stored: return "sent";
+    case DbWriteResult::Status::NotFaster: return "not_faster";
+    case DbWriteResult::Status::Queued: return "queued";
+    case DbWriteResult::Status::NoPlayer: return "no_player_id";
+    case DbWriteResult::Status::Refused: return "refused";
+    }
+    return "refused";
+}
+
+} // namespace
+
+TV_DEFINE_COMPONENT(RaceLeadersScrollList)
+
+void RaceLeadersScrollList::Reflect(TypeBuilder<RaceLeadersScrollList>& b) {
+    b.Field("SpawnPoint", &RaceLeadersScrollList::SpawnPoint)
+        .Field("item", &RaceLeadersScrollList::item)
+        .Field("content", &RaceLeadersScrollList::content)
+        .Field("numberOfItems", &RaceLeadersScrollList::numberOfItems)
+        .Field("ps", &RaceLeadersScrollList::ps)
+        .Field("minutes", &RaceLeadersScrollList::minutes)
+        .Field("seconds", &RaceLeadersScrollList::seconds)
+        .Field("miliseconds", &RaceLeadersScrollList::miliseconds)
+        .Field("myTime", &RaceLeadersScrollList::myTime)
+        .Field("place", &RaceLeadersScrollList::place)
+        .Field("isMenuLeaders", &RaceLeadersScrollList::isMenuLeaders)
+        .Field("uploadStatus", &RaceLeadersScrollList::uploadStatus)
+        .Field("boardDone", &RaceLeadersScrollList::boardDone)
+        .Sequence("ShowLeadersLater", &RaceLeadersScrollList::ShowLeadersLater);
+}
+
+Database* RaceLeadersScrollList::FindDatabase() {
+    auto* module = engine().GetModule<DatabaseModule>();
+    return module ? &module->database() : nullptr;
+}
+
+void RaceLeadersScrollList::Start() {
+    if (Database* db = FindDatabase()) db->SetPersistenceEnabled(false);
+    if (isMenuLeaders) return;
+    const double t = time().timeSinceLevelLoad - kCountdownSeconds;
+    minutes = static_cast<int>(t / 60.0) * 60000;
+    seconds = static_cast<int>(std::fmod(t, 60.0)) * 1000;
+    miliseconds = static_cast<int>(std::fmod(t * 1000.0, 1000.0) / 10.0);
+    myTime = minutes + seconds + miliseconds;
+    Log::info(std::to_string(myTime));
+    getUserTime();
+}
+
+std::string RaceLeadersScrollList::CurrentRace() {
+    PreferenceStore& prefs = engine().prefs();
+    std::string race = prefs.GetString(prefkeys::kCurrentRaceID);
+    // A race reached without the race list (a fresh data folder, --scene 4) is race 1.
+    if (race.empty()) {
+        race = "1";
+        prefs.SetString(prefkeys::kCurrentRaceID, race);
+        Log::info("records: no \"CurrentRaceID\" stored; this race counts as race 1");
+    }
+    return race;
+}
+
+void RaceLeadersScrollList::getUserTime(const std::string&) {
+    userRaceDataList.clear();
+    uploadStatus.clear();
+    decided_ = false;
+    boardDone = false;
+    Database* db = FindDatabase();
+    const std::string race = CurrentRace();
+    if (!db) {
+        Log::warning("records: no records database; the time is not uploaded");
+        uploadStatus = "no_player_id";
+        decided_ = true;
+    } else {
+        Ref<RaceLeadersScrollList> self(this);
+        db->RootReference().Child("RaceTimers 1").Child(race).OrderByChild("Time").GetValueAsync(
+            [self](const DbReadResult& board) {
+                if (RaceLeadersScrollList* list = self.get()) list->Decide(board);
+            });
+    }
+    StartSequence(ShowLeadersLater(), "ShowLeadersLater");
+}
+
+void RaceLeadersScrollList::Decide(const DbReadResult& board) {
+    // A failed read uploads without comparing: the server keeps the faster of the two.
+    if (!board.completed) return Upload();
+    const auto raw = board.snapshot.GetRawJsonValue();
+    Log::info(raw.value_or(""));
+    if (!raw || raw->size() <= kNoRecordsLength) return Upload();
+    const std::string player = engine().prefs().GetString(prefkeys::kUserID);
+    for (const DataSnapshot& child : board.snapshot.Children()) {
+        if (!child.Child("Name").Exists() || child.Child("ID").Text().value_or("") != player) continue;
+        const auto stored = RecordRules::ParseTime(child.Child("Time").Text().value_or(""));
+        if (!stored) {
+            Log::warning("records: the stored record of " + player + " has no valid Time; uploading");
+            return Upload();
+        }
+        if (myTime < *stored) {
+            Log::info("Time meno 2 " + std::to_string(*stored));
+            return Upload();
+        }
+        uploadStatus = "not_faster";
+        decided_ = true;
+        return;
+    }
+    Upload();
+}
+
+void RaceLeadersScrollList::Upload() {
+    Database* db = FindDatabase();
+    PreferenceStore& prefs = engine().prefs();
+    const Text* placeText = place.get();
+    Ref<RaceLeadersScrollList> self(this);
+    SetUserData(*db).sendUserRaceTime(prefs.GetString(prefkeys::kUserID), prefs.GetString(prefkeys::kUserName),
+                                      CurrentRace(), std::to_string(myTime), placeText ? placeText->text : "",
+                                      [self](const DbWriteResult& result) {
+                                          RaceLeadersScrollList* list = self.get();
+                                          if (!list) return;
+                                          list->uploadStatus = StatusName(result.status);
+                                          list->decided_ = true;
+                                      });
+}
+
+Sequence RaceLeadersScrollList::ShowLeadersLater() {
+    co_await WaitSeconds{kBoardDelaySeconds};
+    // The board follows the upload's answer, so a run that outpaces the wall clock (headless)
+    // still reads the board with its own time on it.
+    while (!decided_) co_await NextFrame{};
+    getRaceLeaders();
+}
+
+void RaceLeadersScrollList::getRaceLeaders(const std::string&) {
+    userRaceDataList.clear();
+    Database* db = FindDatabase();
+    if (!db) {
+        boardDone = true;
+        return;
+    }
+    Ref<RaceLeadersScrollList> self(this);
+    db->RootReference().Child("RaceTimers 1").Child(CurrentRace()).OrderByChild("Time").GetValueAsync(
+        [self](const DbReadResult& board) {
+            if (RaceLeadersScrollList* list = self.get()) list->ReadBoard(board);
+        });
+}
+
+void RaceLeadersScrollList::ReadBoard(const DbReadResult& board) {
+    boardDone = true;
+    if (!board.completed) return;
+    Log::info(board.snapshot.GetRawJsonValue().value_or(""));
+    for (const DataSnapshot& child : board.snapshot.Children()) {
+        const auto name = child.Child("Name").Text();
+        Log::info(name.value_or(""));
+        if (!name) continue;
+        const auto time = RecordRules::ParseTime(child.Child("Time").Text().value_or(""));
+        // One bad record is left out; the rest of the board stays.
+        if (!time) {
+            Log::warning("records: board record " + child.Key() + " has no valid Time; left out");
+            continue;
+        }
+        userRaceDataList.push_back(UserRaceData{child.Child("ID").Text().value_or(""), *name, RaceTimeText(*time),
+                                                child.Child("Place").Text().value_or("")});
+    }
+    numberOfItems = static_cast<int>(userRaceDataList.size());
+    setSkin();
+}
+
+void RaceLeadersScrollList::setSkin(int) {
+    if (RectTransform* rect = content.get()) rect->sizeDelta = Vector2(0.f, 250.f * static_cast<float>(numberOfItems) + 50.f);
+    // A new build replaces the rows of the last one.
+    for (Ref<GameObject>& row : rows_) {
+        if (GameObject* old = row.get()) engine().Destroy(*old);
+    }
+    rows_.clear();
+    GameObject* spawnObject = SpawnPoint.get();
+    GameObject* templateRow = item.get();
+    if (!spawnObject || !templateRow) return;
+    Transform* spawn = &spawnObject->transform();
+    const Vector3 origin = spawn->localPosition();
+    for (ps = 0; ps < numberOfItems && ps < static_cast<int>(userRaceDataList.size()); ++ps) {
+        GameObject& row = engine().Instantiate(*templateRow, spawn->position(), spawn->rotation(), spawn);
+        row.name = "Row " + std::to_string(ps);
+        const Vector3 local(origin.x, 150.f - 250.f * static_cast<float>(ps), origin.z);
+        row.transform().SetLocalPosition(local);
+        if (auto rect = row.GetComponent<RectTransform>()) rect->anchoredPosition = Vector2(local.x, local.y);
+        row.SetActive(true);
+        rows_.emplace_back(&row);
+        RaceLeadersItemDetails* details = row.GetComponent<RaceLeadersItemDetails>().get();
+        if (!details) continue;
+        const UserRaceData& record = userRaceDataList[static_cast<std::size_t>(ps)];
+        if (Text* rank = details->place.get()) rank->text = std::to_string(ps + 1);
+        if (Text* name = details->text.get()) name->text = record.name;
+        if (Text* time = details->time.get()) time->text = record.time;
+    }
+}
+
+} // namespace tv

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Sequence.h"
+#include "platform/db/DbResults.h"
+#include "records/UserRaceData.h"
+
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class Database;
+class GameObject;
+class RectTransform;
+class Text;
+
+/// The leaderboard of a race. On the finish screen it works out the race time, uploads it
+/// when it is the player's first or a better one on the race, and 1.5 s later shows the
+/// race's board, fastest first. The menu's copy (`isMenuLeaders`) does nothing at start.
+class RaceLeadersScrollList : public Component {
+    TV_COMPONENT(RaceLeadersScrollList, Component)
+public:
+    static void Reflect(TypeBuilder<RaceLeadersScrollList>& b);
+
+    /// Parent of the rows.
+    Ref<GameObject> SpawnPoint;
+    /// Row template with RaceLeadersItemDetails; stays inactive.
+    Ref<GameObject> item;
+    /// Scroll content; its height follows the rows.
+    Ref<RectTransform> content;
+    /// Number of rows: 3 at construction, then the number of records read.
+    int numberOfItems = 3;
+    /// Index of the row being built.
+    int ps = 0;
+    /// Records of the last board read, fastest first.
+    std::vector<UserRaceData> userRaceDataList;
+    /// Parts of the finish time: minutes x 60000, seconds x 1000, hundredths.
+    int minutes = 0;
+    int seconds = 0;
+    int miliseconds = 0;
+    /// The finish time T (minutes + seconds + miliseconds), ms-like units, 1 = 1/100 s.
+    int myTime = 0;
+    /// The finish screen's place text; uploaded as the record's Place.
+    Ref<Text> place;
+    /// True for the menu's leaderboard: nothing happens at start.
+    bool isMenuLeaders = false;
+
+    /// What became of the upload: "" until decided, then "sent", "not_faster", "queued",
+    /// "no_player_id" or "refused".
+    std::string uploadStatus;
+    /// The board read 1.5 s after the finish has ended (read, or failed).
+    bool boardDone = false;
+
+    void Start() override;
+
+    /// Finish screen: reads the board, decides the upload, and shows the board 1.5 s later.
+    void getUserTime(const std::string& raceID = {});
+    /// Reads the race's board and shows it.
+    void getRaceLeaders(const std::string& raceID = {});
+    /// Builds the rows from userRaceDataList, replacing those of an earlier build.
+    void setSkin(int position = 0);
+
+private:
+    Sequence ShowLeadersLater();
+    Database* FindDatabase();
+    std::string CurrentRace();
+    void Decide(const DbReadResult& board);
+    void Upload();
+    void ReadBoard(const DbReadResult& board);
+
+    std::vector<Ref<GameObject>> rows_;
+    bool decided_ = false;
+};
+
+} // namespace tv
