@@ -5,6 +5,7 @@
 #include "content/CarCatalog.h"
 #include "content/DriverControls.h"
 #include "content/SceneKit.h"
+#include "vehicle/VehicleDebug.h"
 #include "content/TelemetryRecorder.h"
 #include "controls/MobileInput.h"
 #include "controls/MobileInputGet.h"
@@ -32,6 +33,7 @@ const Color kMud{0.36f, 0.25f, 0.14f, 1.f};
 const Color kGrass{0.33f, 0.55f, 0.24f, 1.f};
 const Color kRamp{0.85f, 0.62f, 0.18f, 1.f};
 const Color kBump{0.55f, 0.55f, 0.58f, 1.f};
+const Color kWall{0.62f, 0.3f, 0.26f, 1.f};
 const Color kPop{0.8f, 0.1f, 0.1f, 1.f};
 const Color kWall{0.62f, 0.6f, 0.56f, 1.f};
 
@@ -118,6 +120,9 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
                                             Vector3(12.f, 0.12f, 0.6f), kBump);
         b.AddComponent<GroundSurfaceInstance>();
     }
+    // Wall for crash runs, out on the -X side, clear of the straight, the lanes and the
+    // drive scripts' paths: 20 m wide, 3 m high, its face at z = 599.5.
+    SceneKit::StaticBox(engine, "Damage Wall", Vector3(-200.f, 1.5f, 600.f), Vector3(20.f, 3.f, 1.f), kWall);
     GameObject& pop = SceneKit::StaticBox(engine, "Pop Tire Strip", Vector3(80.f, 0.02f, 120.f),
                                           Vector3(10.f, 0.05f, 1.2f), kPop);
     pop.SetTag("Pop Tire");
@@ -137,6 +142,7 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
     GameObject* car = nullptr;
     if (const ObjectTemplate* t = cars.Get(carName, CarCatalog::Variant::Player, options.kit)) {
         car = &engine.Instantiate(*t, spawn.transform().position(), spawn.transform().rotation());
+        VehicleDebug::SetSpawn(*car, spawn.transform().position(), spawn.transform().forward());
         LookPivot(engine, *car);
         car->AddComponent<MobileInputGet>();
     } else {

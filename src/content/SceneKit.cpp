@@ -83,6 +83,8 @@ GameObject& SceneKit::DrivingManagers(Engine& engine) {
         // drive the car up it.
         g.wheelCastMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kIgnoreRaycast) | (1u << Layers::kWalls));
         g.groundMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kDetachablePart));
+        // Loose parts and the wheels' own colliders do not dent a car.
+        g.damageMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kDetachablePart));
     });
     manager.AddComponent<TimeMaster>([](TimeMaster& t) { t.destroyOnLoad = true; });
     manager.AddComponent<GroundSurfaceMaster>([](GroundSurfaceMaster& m) {

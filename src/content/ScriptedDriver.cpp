@@ -62,9 +62,7 @@ void ScriptedDriver::StartKey(VehicleParent* car, int index) {
             Log::error("drive script: key frame " + std::to_string(index) + ": no button \"" + k.press + "\"");
             return;
         }
-        // Down and up within the frame: a tap that the frame's Update sees as pressed.
-        input.FeedKey(button->keys.front(), true);
-        input.FeedKey(button->keys.front(), false);
+        input.FeedTap(button->keys.front());
     }
 }
 

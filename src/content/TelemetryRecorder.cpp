@@ -16,6 +16,7 @@
 #include "vehicle/Suspension.h"
 #include "vehicle/Transmission.h"
 #include "vehicle/VehicleAssist.h"
+#include "vehicle/VehicleDamage.h"
 #include "vehicle/VehicleParent.h"
 #include "vehicle/Wheel.h"
 
@@ -53,6 +54,7 @@ bool TelemetryRecorder::Bind() {
         c.transmission = vp->GetComponentInChildren<Transmission>();
         c.assist = vp->GetComponent<VehicleAssist>();
         c.flip = vp->GetComponent<FlipControl>();
+        c.damage = vp->GetComponent<VehicleDamage>();
         c.wheels = vp->wheels;
         if (!c.wheels.empty() && c.wheels[0])
             if (Transform* p = c.wheels[0]->transform().parent()) c.front = p->gameObject().GetComponent<Suspension>();
@@ -131,9 +133,9 @@ void TelemetryRecorder::WriteRow(const Car& car) {
     Append(row_, -1.0, 4);  // hover height
     Append(row_, car.motor ? car.motor->health : 1.0, 4);
     Append(row_, car.transmission ? car.transmission->health : 1.0, 4);
-    Append(row_, 0, 0);      // hits
-    Append(row_, 0.0, 4);    // dent_max
-    Append(row_, 0, 0);      // parts_off
+    Append(row_, car.damage ? car.damage->handledHits : 0, 0);
+    Append(row_, car.damage ? car.damage->MaxDent() : 0.0, 4);
+    Append(row_, car.damage ? car.damage->PartsOff() : 0, 0);
     Append(row_, v.rb ? v.rb->mass() : 0.0, 3);
     for (const auto& w : car.wheels) {
         Append(row_, w ? w->forwardSlip : 0.0, 5);

@@ -16,6 +16,7 @@ class Motor;
 class Suspension;
 class Transmission;
 class VehicleAssist;
+class VehicleDamage;
 class VehicleParent;
 class Wheel;
 
@@ -49,6 +50,7 @@ private:
         Ref<Transmission> transmission;
         Ref<VehicleAssist> assist;
         Ref<FlipControl> flip;
+        Ref<VehicleDamage> damage;
         std::vector<Ref<Wheel>> wheels;
     };
     Sequence Record();

@@ -13,6 +13,7 @@
 #include "race/VehicleHud.h"
 #include "shell/PrefKeys.h"
 #include "vehicle/GlobalControl.h"
+#include "vehicle/VehicleDebug.h"
 
 namespace tv {
 
@@ -77,6 +78,7 @@ void VehicleMenu::SpawnVehicle(int vehicle) {
     }
     const Transform& at = spawnPoints[0]->transform();
     GameObject& car = engine().Instantiate(*vehicles[vehicle], at.position(), at.rotation());
+    VehicleDebug::SetSpawn(car, at.position(), at.forward());
     newVehicle = &car;
     if (CameraControl* c = cam.get()) {
         c->target = &car;
@@ -102,6 +104,7 @@ void VehicleMenu::SpawnAIVehicle(int point) {
     }
     const Transform& at = vehiclesAISpawnPoints[point]->transform();
     GameObject& car = engine().Instantiate(*vehiclesAI[r], at.position(), at.rotation());
+    VehicleDebug::SetSpawn(car, at.position(), at.forward());
     car.name += std::to_string(point);
     const int group = WaypointGroupFor(point);
     if (group >= 0)
@@ -120,6 +123,7 @@ void VehicleMenu::SpawnHunter(const CarTemplate& hunter) {
     }
     const Quaternion facing = math::LookRotation(spawnRot, GlobalControl::worldUpDir);
     GameObject& car = engine().Instantiate(*hunter, spawnPoints[0]->transform().position(), facing);
+    VehicleDebug::SetSpawn(car, spawnPoints[0]->transform().position(), spawnRot);
     if (FollowAI* ai = car.GetComponent<FollowAI>().get()) ai->target = newVehicle;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Reflection.h"
 #include "vehicle/ContinuousTransmission.h"
+#include "vehicle/DetachablePart.h"
 #include "vehicle/DriveForce.h"
 #include "vehicle/FlipControl.h"
 #include "vehicle/GasMotor.h"
@@ -11,6 +12,7 @@
 #include "vehicle/GroundSurfaceMaster.h"
 #include "vehicle/Motor.h"
 #include "vehicle/PropertyToggleSetter.h"
+#include "vehicle/ShatterPart.h"
 #include "vehicle/SteeringControl.h"
 #include "vehicle/Suspension.h"
 #include "vehicle/SuspensionPart.h"
@@ -18,6 +20,8 @@
 #include "vehicle/TimeMaster.h"
 #include "vehicle/VehicleAssist.h"
 #include "vehicle/VehicleBalance.h"
+#include "vehicle/VehicleDamage.h"
+#include "vehicle/VehicleDebug.h"
 #include "vehicle/Transmission.h"
 #include "vehicle/VehicleParent.h"
 #include "vehicle/Wheel.h"
@@ -45,6 +49,10 @@ void RegisterVehicleTypes(TypeRegistry& registry) {
     registry.Register<VehicleAssist>();
     registry.Register<FlipControl>();
     registry.Register<VehicleBalance>();
+    registry.Register<VehicleDamage>();
+    registry.Register<VehicleDebug>();
+    registry.Register<DetachablePart>();
+    registry.Register<ShatterPart>();
 }
 
 } // namespace tv

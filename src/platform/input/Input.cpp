@@ -37,8 +37,20 @@ Input::~Input() {
 
 void Input::ReadInput(Engine& engine) {
     clock_ = engine.time().realtimeSinceStartup;
+    if (anyTapped_) {
+        for (std::size_t i = 0; i < tapped_.size(); ++i)
+            if (tapped_[i]) keyDown_[i] = keyUp_[i] = tapped_[i] = false;
+        anyTapped_ = false;
+    }
     if (frameSource_) frameSource_(*this);
     Process(engine.time().unscaledDeltaTime);
+}
+
+void Input::FeedTap(KeyCode key) {
+    const std::size_t i = Index(key);
+    if (keys_[i]) return;  // held: a tap cannot go down
+    keyDown_[i] = keyUp_[i] = tapped_[i] = true;
+    anyTapped_ = true;
 }
 
 void Input::BeginFrame() {

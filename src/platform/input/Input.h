@@ -62,6 +62,10 @@ public:
 
     // ---- feed (device back-end and tests) ----
     void FeedKey(KeyCode key, bool down);
+    /// A key pressed and released within the current frame, fed from inside the frame (a
+    /// scripted button press): this frame's Update and LateUpdate see it go down and up, and
+    /// the next frame's ReadInput clears it, with or without a device back-end.
+    void FeedTap(KeyCode key);
     /// Mouse position (bottom-left pixels) and the held buttons (kMouse* bits). While any
     /// button is held the mouse is finger 0; hovering is not a touch.
     void FeedMouse(Vector2 position, unsigned buttonsMask);
@@ -152,6 +156,8 @@ private:
     void ReportUnknownOnce(std::string_view kind, std::string_view name) const;
 
     std::array<bool, kKeyCodeCount> keys_{}, keysPrev_{}, keyDown_{}, keyUp_{};
+    std::array<bool, kKeyCodeCount> tapped_{};
+    bool anyTapped_ = false;
     std::vector<FingerSlot> touches_;
     std::vector<PendingBegin> pendingBegins_;
     Vector2 mousePosition_{0.f, 0.f};

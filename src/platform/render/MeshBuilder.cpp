@@ -124,6 +124,35 @@ Mesh MeshBuilder::Box(const Vector3& size, const Color& color) {
     return m;
 }
 
+Mesh MeshBuilder::GridBox(const Vector3& size, float cellSize, const Color& color) {
+    const Vector3 h = Vector3(PositiveOr(size.x, 1.f, "GridBox", "size.x"), PositiveOr(size.y, 1.f, "GridBox", "size.y"),
+                              PositiveOr(size.z, 1.f, "GridBox", "size.z")) * 0.5f;
+    const float cell = PositiveOr(cellSize, 0.15f, "GridBox", "cellSize");
+    Mesh m("GridBox");
+    const Vector3 axes[3] = {kVectorRight, kVectorUp, kVectorForward};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {1.f, -1.f}) {
+            const Vector3 n = axes[axis] * sign;
+            const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
+            const Vector3 u = axes[ua], v = axes[va];
+            // Cells per side: enough that none is longer than the cell size (at most 256).
+            const int cu = std::clamp(static_cast<int>(std::ceil(h[ua] * 2.f / cell - 1e-4f)), 1, 256);
+            const int cv = std::clamp(static_cast<int>(std::ceil(h[va] * 2.f / cell - 1e-4f)), 1, 256);
+            const std::uint32_t base = static_cast<std::uint32_t>(m.positions.size());
+            for (int j = 0; j <= cv; ++j)
+                for (int i = 0; i <= cu; ++i) {
+                    const float a = static_cast<float>(i) / static_cast<float>(cu);
+                    const float b = static_cast<float>(j) / static_cast<float>(cv);
+                    const Vector3 p = n + u * (a * 2.f - 1.f) + v * (b * 2.f - 1.f);
+                    m.AddVertex(p * h, n, color, Vector2(a, b));
+                }
+            const auto at = [&](int i, int j) { return base + static_cast<std::uint32_t>(j * (cu + 1) + i); };
+            for (int j = 0; j < cv; ++j)
+                for (int i = 0; i < cu; ++i) AddQuad(m, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    return m;
+}
+
 Mesh MeshBuilder::Cylinder(float radius, float height, int segments, const Color& color) {
     radius = PositiveOr(radius, 0.5f, "Cylinder", "radius");
     height = PositiveOr(height, 1.f, "Cylinder", "height");

@@ -21,6 +21,9 @@ public:
 
     /// A box of `size` metres (each > 0); 24 vertices, hard edges.
     static Mesh Box(const Vector3& size, const Color& color = {});
+    /// The same box with each face cut into a grid of cells no larger than `cellSize`
+    /// metres (> 0), so it can be bent vertex by vertex; hard edges.
+    static Mesh GridBox(const Vector3& size, float cellSize, const Color& color = {});
     /// An upright cylinder along +Y: `radius`, `height` metres, `segments` around (>= 3).
     static Mesh Cylinder(float radius, float height, int segments = 24, const Color& color = {});
     /// A UV sphere: `segments` around (>= 3), `rings` from pole to pole (>= 2).

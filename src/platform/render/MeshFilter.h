@@ -14,6 +14,14 @@ class MeshFilter : public Component {
 public:
     /// The mesh, in the object's local space; null draws nothing.
     std::shared_ptr<Mesh> mesh;
+
+    /// This filter's own copy of its mesh, made on first call when the mesh is shared (or
+    /// was handed in from outside), so editing it changes no other filter. Null without a
+    /// mesh. Later calls return the same copy until `mesh` is reassigned.
+    std::shared_ptr<Mesh> PrivateMesh();
+
+private:
+    std::shared_ptr<Mesh> private_;
 };
 
 } // namespace tv

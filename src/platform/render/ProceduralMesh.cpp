@@ -14,6 +14,7 @@ TV_DEFINE_COMPONENT(ProceduralMesh)
 void ProceduralMesh::Reflect(TypeBuilder<ProceduralMesh>& t) {
     t.Field("shape", &ProceduralMesh::shape)
         .Field("size", &ProceduralMesh::size)
+        .Field("cellSize", &ProceduralMesh::cellSize)
         .Field("offset", &ProceduralMesh::offset)
         .Field("color", &ProceduralMesh::color)
         .Field("emission", &ProceduralMesh::emission)
@@ -23,7 +24,7 @@ void ProceduralMesh::Reflect(TypeBuilder<ProceduralMesh>& t) {
 void ProceduralMesh::Awake() {
     Mesh mesh;
     if (shape == "box") {
-        mesh = MeshBuilder::Box(size);
+        mesh = cellSize > 0.f ? MeshBuilder::GridBox(size, cellSize) : MeshBuilder::Box(size);
     } else if (shape == "cylinder") {
         mesh = MeshBuilder::Cylinder(size.x, size.y, 18);
     } else if (shape == "sphere") {

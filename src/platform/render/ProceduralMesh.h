@@ -15,6 +15,9 @@ public:
     std::string shape = "box";
     /// Box: edge lengths. Cylinder/capsule: x = radius, y = height. Sphere: x = radius. Metres.
     Vector3 size{1.f, 1.f, 1.f};
+    /// Box only: largest distance between neighbouring vertices, metres (fine enough to
+    /// dent, e.g. 0.15); 0 builds the plain box of one quad per face.
+    float cellSize = 0.f;
     /// Offset of the mesh from the object's origin, metres (local).
     Vector3 offset{0.f};
     Color color{0.8f, 0.8f, 0.8f, 1.f};
