@@ -163,9 +163,14 @@ void Engine::DestroyNow(std::vector<GameObject*> roots) {
         Transform& t = go->transform_;
         if (t.parent_ && !t.parent_->gameObject().destroyRequested_) t.DetachFromParent();
     }
+    // Only this batch is freed: an object an OnDestroy above asked to destroy (a car's
+    // sparks, its loose wheels) is flagged too, but stays queued for the next batch, which
+    // runs its own callbacks; freeing it here would leave the queue pointing at it.
+    std::sort(all.begin(), all.end());
     std::vector<std::unique_ptr<GameObject>> doomed;
-    auto keep = std::stable_partition(objects_.begin(), objects_.end(),
-                                      [](const auto& go) { return !go->destroyRequested_; });
+    auto keep = std::stable_partition(objects_.begin(), objects_.end(), [&](const auto& go) {
+        return !go->destroyRequested_ || !std::binary_search(all.begin(), all.end(), go.get());
+    });
     for (auto it = keep; it != objects_.end(); ++it) doomed.push_back(std::move(*it));
     objects_.erase(keep, objects_.end());
     // Objects queued for destruction but not part of this batch stay queued.

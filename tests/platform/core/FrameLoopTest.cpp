@@ -271,3 +271,49 @@ TEST(FrameLoop, ASlowFrameIsCappedSoItCannotSpiral) {
 } // namespace
 
 } // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+/// Destroys its helper object (kept outside its own tree) when it is destroyed itself.
+class HelperOwner : public Component {
+    TV_COMPONENT(HelperOwner, Component)
+public:
+    Ref<GameObject> helper;
+    void OnDestroy() override {
+        if (GameObject* h = helper.get()) engine().Destroy(*h);
+    }
+};
+TV_DEFINE_COMPONENT(HelperOwner)
+
+/// Destroys its target from Update, inside the frame (the destroy waits for the frame's end).
+class Destroyer : public Component {
+    TV_COMPONENT(Destroyer, Component)
+public:
+    Ref<GameObject> target;
+    void Update() override {
+        if (GameObject* t = target.get()) engine().Destroy(*t);
+    }
+};
+TV_DEFINE_COMPONENT(Destroyer)
+
+TEST(FrameLoop, AHelperDestroyedFromItsOwnersOnDestroyGetsItsOwnCallbacksAndIsFreedOnce) {
+    std::vector<std::string> j;  // outlives the engine, which reports OnDestroy into it
+    Engine e;
+    CallRecorder& helper = AddRecorder(e, "Helper", j);
+    GameObject& owner = e.CreateGameObject("Owner");
+    owner.AddComponent<HelperOwner>().helper = &helper.gameObject();
+    Ref<GameObject> h = &helper.gameObject();
+    e.RunFrame(0.02);
+    j.clear();
+    e.CreateGameObject("Destroyer").AddComponent<Destroyer>().target = &owner;
+    e.RunFrame(0.02);  // the owner goes at the frame's end; its helper is queued meanwhile
+    e.RunFrame(0.02);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "Helper.OnDestroy"), 1);
+    EXPECT_FALSE(h);
+    for (int i = 0; i < 3; ++i) e.RunFrame(0.02);  // nothing left queued that points at a freed object
+    EXPECT_EQ(std::count(j.begin(), j.end(), "Helper.OnDestroy"), 1);
+}
+
+} // namespace
+} // namespace tv::test
