@@ -33,7 +33,7 @@ const Color kMud{0.36f, 0.25f, 0.14f, 1.f};
 const Color kGrass{0.33f, 0.55f, 0.24f, 1.f};
 const Color kRamp{0.85f, 0.62f, 0.18f, 1.f};
 const Color kBump{0.55f, 0.55f, 0.58f, 1.f};
-const Color kWall{0.62f, 0.3f, 0.26f, 1.f};
+const Color kDamageWall{0.62f, 0.3f, 0.26f, 1.f};
 const Color kPop{0.8f, 0.1f, 0.1f, 1.f};
 const Color kWall{0.62f, 0.6f, 0.56f, 1.f};
 
@@ -122,7 +122,8 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
     }
     // Wall for crash runs, out on the -X side, clear of the straight, the lanes and the
     // drive scripts' paths: 20 m wide, 3 m high, its face at z = 599.5.
-    SceneKit::StaticBox(engine, "Damage Wall", Vector3(-200.f, 1.5f, 600.f), Vector3(20.f, 3.f, 1.f), kWall);
+    SceneKit::StaticBox(engine, "Damage Wall", Vector3(-200.f, 1.5f, 600.f), Vector3(20.f, 3.f, 1.f), kDamageWall)
+        .SetLayer(Layers::kWalls);
     GameObject& pop = SceneKit::StaticBox(engine, "Pop Tire Strip", Vector3(80.f, 0.02f, 120.f),
                                           Vector3(10.f, 0.05f, 1.2f), kPop);
     pop.SetTag("Pop Tire");
