@@ -178,14 +178,16 @@ void VehicleDamage::DentMeshes(const Vector3& p, const Vector3& fc, const Vector
     Transform* seam = nullptr;
     for (std::size_t i = 0; i < deformMeshes.size(); ++i) {
         MeshFilter* filter = deformMeshes[i].get();
-        if (!filter || !tempMeshes[i]) continue;
+        if (!filter) continue;
         const Transform& mt = filter->transform();
-        const Vector3 pl = mt.InverseTransformPoint(p);
-        const Vector3 fl = Shortened(mt.InverseTransformDirection(fc), r);
+        // Glass breaks whether or not it has a mesh to dent.
         if (ShatterPart* glass = filter->gameObject().GetComponent<ShatterPart>().get()) {
             seam = glass->seamKeeper ? &glass->seamKeeper->transform() : nullptr;
             if (math::Distance(mt.position(), p) < 0.1f * big && big > glass->breakForce) glass->Shatter();
         }
+        if (!tempMeshes[i]) continue;
+        const Vector3 pl = mt.InverseTransformPoint(p);
+        const Vector3 fl = Shortened(mt.InverseTransformDirection(fc), r);
         if (!(math::Magnitude(fl) > 0.f) || !(strength < 1.f)) continue;
         for (Vector3& v : meshVertices[i].verts) {
             const float f = Falloff(r, math::Distance(v, pl));
@@ -296,6 +298,8 @@ void VehicleDamage::Repair() {
         if (Transmission* gearbox = part->GetComponent<Transmission>().get()) gearbox->health = 1.f;
     }
     for (std::size_t i = 0; i < tempMeshes.size(); ++i) {
+        if (MeshFilter* f = deformMeshes[i].get())
+            if (ShatterPart* glass = f->gameObject().GetComponent<ShatterPart>().get()) glass->Restore();
         if (!tempMeshes[i]) continue;
         meshVertices[i].verts = meshVertices[i].initialVerts;
         Mesh& mesh = *tempMeshes[i];
@@ -303,8 +307,6 @@ void VehicleDamage::Repair() {
         mesh.RecalculateNormals();
         mesh.MarkChanged();
         damagedMeshes[i] = false;
-        if (MeshFilter* f = deformMeshes[i].get())
-            if (ShatterPart* glass = f->gameObject().GetComponent<ShatterPart>().get()) glass->Restore();
     }
     for (std::size_t i = 0; i < deformColliders.size(); ++i) {
         MeshCollider* col = deformColliders[i].get();

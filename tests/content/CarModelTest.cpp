@@ -129,15 +129,25 @@ std::string Telemetry(const std::string& car, const std::filesystem::path& scrip
         engine.LoadScene("ProvingGround");
         while (engine.time().time < 12.0 - 1e-9) engine.RunFrame(1.0 / 60.0);
     }
+    // How deep a crash dents is measured on the meshes drawn, so that one column is left out.
     std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text, line;
+    int dentColumn = -1;
+    while (std::getline(in, line)) {
+        std::stringstream cells(line);
+        std::string cell, kept;
+        for (int i = 0; std::getline(cells, cell, ','); ++i) {
+            if (dentColumn < 0 && cell == "dent_max") dentColumn = i;
+            if (i != dentColumn) kept += cell + ",";
+        }
+        text += kept + "\n";
+    }
     std::filesystem::remove(out);
-    return text.str();
+    return text;
 }
 
 // The models change what is drawn, not how the car drives: every shipped drive script
-// gives the same telemetry with the models as with plain boxes.
+// gives the same telemetry with the models as with plain boxes (but for the dents' depth).
 TEST_P(EachCarModel, DrivesTheSameWithItsModelAsWithBoxes) {
     LogCapture quiet;
     const std::filesystem::path data = std::filesystem::path(TORVANE_ASSET_DIR).parent_path() / "tests/data/drive";
