@@ -80,8 +80,8 @@ void StuntDetect::FixedUpdate() {
         return;
     }
     if (body->putDownCount() != seenPutDowns_) {
-        // The car's ground contacts are still those before the jump; the next step has the
-        // new ones.
+        // The car's ground contacts are still those from before it was put down; the next
+        // step has the new ones.
         seenPutDowns_ = body->putDownCount();
         StartAfresh(tr ? tr->position() : transform().position());
         return;
@@ -221,7 +221,7 @@ void StuntDetect::DropJump() {
 void StuntDetect::StartAfresh(const Vector3& position) {
     // A respawn or a put-down is no flight: the jump and the flips in progress end unscored,
     // and a later jump takes off from where the car was put. A drift in progress keeps what
-    // it covered before; the car stands after the jump, so the jump adds nothing to it.
+    // it covered before; the car stands where it was put, so the put-down adds nothing.
     DropJump();
     jumpStart = position;
     stunts.clear();

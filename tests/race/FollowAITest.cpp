@@ -692,7 +692,7 @@ TEST(FollowAI, APutDownLeavesARealCarAtRestWithItsEngineBelowTheRedline) {
     }
     EXPECT_LT(bodySpeed, 1.f);
     EXPECT_LT(carSpeed, 1.f);
-    EXPECT_LT(rpm, 6000.f);
+    EXPECT_LT(rpm, gas.maxRPM * 1000.f) << "where the torque curve ends";
 }
 
 } // namespace tv

@@ -5,14 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "content/CityScene.h"
-#include "content/ContentOptions.h"
-#include "content/SceneCatalog.h"
 #include "content/FreeRideScene.h"
 #include "controls/DriveScene.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Mathf.h"
-#include "platform/core/Rotation.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/RectTransform.h"
@@ -24,8 +19,6 @@
 namespace tv {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 /// What the car reads from the respawn on: the largest body speed, VehicleParent speed and
 /// engine revs seen in the frames after it.
 struct AfterRespawn {
@@ -34,6 +27,7 @@ struct AfterRespawn {
     float bodySpeed = 0.f;  // m/s, over the first 0.15 s (the 0.1 s freeze and the release)
     float carSpeed = 0.f;   // VehicleParent velMag, m/s, over the same frames
     float rpm = 0.f;        // engine feedback revs over the first second
+    float redline = 0.f;    // where the engine's torque curve ends, rpm
 };
 
 /// The player's truck on the proving ground at full throttle from "GO" (the keyboard's Up
@@ -53,6 +47,7 @@ AfterRespawn DriveAndRespawn(int controlType, const std::function<void(DriveScen
         if (nitro) in.FeedKey(KeyCode::LeftShift, s.engine.time().time > 16.0 && s.engine.time().time < 21.0);
     };
     s.RunUntil(12.0, throttle);
+    out.redline = gas.maxRPM * 1000.f;  // read from its torque curve when it starts
     Vector3 last = s.car->transform().position();
     for (int frame = 0; s.engine.time().time < 40.0; ++frame) {
         s.Frame([&](Input& in) {
@@ -108,7 +103,7 @@ TEST(Respawn, EveryPathPutsTheCarDownAtRestWithTheEngineBelowItsRedline) {
         EXPECT_LT(r.bodySpeed, 1.f);
         EXPECT_LT(r.carSpeed, 1.f);
         EXPECT_GT(r.rpm, 0.f);
-        EXPECT_LT(r.rpm, 6000.f) << "the truck's torque curve ends at 6,000 rpm";
+        EXPECT_LT(r.rpm, r.redline);
     }
 }
 

@@ -64,7 +64,8 @@ CityLayout CityBuilder::Build(Engine& engine, const CityMap& map) {
     const CityPlan plan = CityPlan::From(map);
     CityChunks chunks(map.extent, map.chunkSize);
     GameObject& root = engine.CreateGameObject("City");
-    // Everything built here is scenery: what hides a driver's view of its target.
+    // Everything built here is scenery, driven on or not (the walls layer): what hides a
+    // driver's view of its target.
     root.SetLayer(Layers::kScenery);
     CityBuildContext c(engine, map, plan, chunks, root.transform());
     ++c.stats.objects;

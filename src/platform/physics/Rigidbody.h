@@ -105,8 +105,9 @@ public:
     RigidbodyConstraints constraints() const { return constraints_; }
     void SetConstraints(RigidbodyConstraints flags);
 
-    /// A kinematic body follows its transform (and MovePosition), pushes dynamic bodies and
-    /// ignores forces. Switching either way zeroes both velocities.
+    /// A kinematic body ignores forces and goes where it is put: MovePosition sweeps it there
+    /// and pushes dynamic bodies in the way; a transform write teleports it there at rest.
+    /// Switching either way zeroes both velocities.
     bool isKinematic() const { return kinematic_; }
     void SetKinematic(bool kinematic);
 
