@@ -16,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelLibrary.h"
 #include "vehicle/VehicleParent.h"
+#include "support/ScratchFolder.h"
 
 namespace tv {
 namespace {
@@ -117,7 +118,8 @@ std::string Telemetry(const std::string& car, const std::filesystem::path& scrip
     std::string error;
     auto drive = DriveScript::Load(script, error);
     EXPECT_TRUE(drive) << error;
-    const auto out = std::filesystem::temp_directory_path() / ("torvane-models-" + car + ".csv");
+    const tv::testing::ScratchFolder folder("models");
+    const auto out = folder.path() / (car + ".csv");
     {
         Engine engine;
         if (!models) ModelLibrary::Of(engine).Add("cars/models/" + car + ".gltf", nullptr, "left out");
@@ -142,7 +144,6 @@ std::string Telemetry(const std::string& car, const std::filesystem::path& scrip
         }
         text += kept + "\n";
     }
-    std::filesystem::remove(out);
     return text;
 }
 

@@ -25,6 +25,7 @@
 #include "race/WaypointsManager.h"
 #include "shell/PrefKeys.h"
 #include "vehicle/VehicleParent.h"
+#include "support/ScratchFolder.h"
 
 namespace tv {
 namespace {
@@ -184,8 +185,8 @@ TEST(CityRace, EveryCarDrivesTwoLapsWithinEightMinutesWithoutStickingOrLeavingTh
 }
 
 TEST(RaceResults, TheSameSeedWritesTheSameFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "torvane-results-test";
-    std::filesystem::create_directories(dir);
+    const tv::testing::ScratchFolder folder("results");
+    const auto& dir = folder.path();
     auto runOnce = [&](const std::string& name) {
         ContentOptions o;
         o.autopilot = true;
@@ -203,7 +204,6 @@ TEST(RaceResults, TheSameSeedWritesTheSameFile) {
     EXPECT_EQ(a["cars"].size(), 8u);
     EXPECT_GT(a["sim_seconds"].get<double>(), 39.0);
     for (const char* key : {"place", "time", "time_text", "jumps", "drifts", "score"}) EXPECT_TRUE(a.contains(key)) << key;
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/ObjectTemplate.h"
 #include "platform/input/InputActionAsset.h"
+#include "support/ScratchFolder.h"
 
 namespace tv {
 namespace {
@@ -59,14 +60,13 @@ TEST_P(DataFileErrors, NameTheFileAndThePlaceAndNeverThrow) {
     const BadValue& bad = kBadValues[std::get<1>(GetParam())];
     std::string text = loader.document;
     text.replace(text.find('%'), 1, bad.text);
-    const auto file = std::filesystem::temp_directory_path() /
-                      (std::string("torvane-bad-") + loader.name + "-" + bad.name + ".json");
+    const tv::testing::ScratchFolder folder("bad-data");
+    const auto file = folder.path() / (std::string(loader.name) + "-" + bad.name + ".json");
     std::ofstream(file) << text;
 
     std::string error;
     bool loaded = true;
     ASSERT_NO_THROW(loaded = loader.load(file, error));
-    std::filesystem::remove(file);
     EXPECT_FALSE(loaded);
     EXPECT_NE(error.find(file.string() + ": " + loader.path), std::string::npos) << error;
     EXPECT_NE(error.find(bad.what), std::string::npos) << error;

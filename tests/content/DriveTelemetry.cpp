@@ -10,6 +10,7 @@
 #include "content/DriveScript.h"
 #include "content/SceneCatalog.h"
 #include "platform/core/Engine.h"
+#include "support/ScratchFolder.h"
 
 namespace tv {
 
@@ -18,8 +19,8 @@ DriveTelemetry::DriveTelemetry(const std::string& script, const std::string& car
     std::string error;
     auto drive = DriveScript::Load(data / (script + ".json"), error);
     EXPECT_TRUE(drive) << error;
-    const auto out = std::filesystem::temp_directory_path() /
-                     ("torvane-" + script + "-" + car + (kit.empty() ? "" : "-" + kit) + ".csv");
+    const tv::testing::ScratchFolder folder("drive-telemetry");
+    const auto out = folder.path() / (script + "-" + car + (kit.empty() ? "" : "-" + kit) + ".csv");
     {
         Engine engine;
         ContentOptions o;

@@ -29,6 +29,7 @@
 #include "vehicle/GasMotor.h"
 #include "vehicle/VehicleParent.h"
 #include "vehicle/Wheel.h"
+#include "support/ScratchFolder.h"
 
 namespace tv {
 namespace {
@@ -382,8 +383,8 @@ TEST_P(EachCar, DrivingOffTheFarEndMeetsAWallAndStaysOnTheRoad) {
 INSTANTIATE_TEST_SUITE_P(Cars, EachCar, ::testing::Values("TrophyTruck", "Teshka"));
 
 TEST(ProvingGround, TheSameScriptGivesTheSameTelemetryByteForByte) {
-    const auto dir = std::filesystem::temp_directory_path() / "torvane-telemetry-test";
-    std::filesystem::create_directories(dir);
+    const tv::testing::ScratchFolder folder("telemetry");
+    const auto& dir = folder.path();
     auto script = Script(R"([{"t": 0, "accel": 1}, {"t": 8, "accel": 0.7, "steer": 0.6}, {"t": 11, "brake": 1}])");
     auto read = [](const std::filesystem::path& p) {
         std::ifstream in(p);
@@ -399,7 +400,6 @@ TEST(ProvingGround, TheSameScriptGivesTheSameTelemetryByteForByte) {
     EXPECT_GT(a.size(), 10000u);
     EXPECT_EQ(a.substr(0, a.find('\n')).substr(0, 20), "car,t,x,y,z,vx,vy,vz");
     EXPECT_TRUE(a == b);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ProvingGround, NitroPushesTheCarOnceItIsUsable) {

@@ -10,6 +10,7 @@
 #include "platform/core/AssetLocator.h"
 #include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
+#include "support/ScratchFolder.h"
 
 namespace tv {
 namespace {
@@ -185,8 +186,8 @@ TEST(CityMap, SurvivesAnySectionOfTheWrongKind) {
 }
 
 TEST(CityMap, AFileThatCannotBeReadOrParsedIsNamed) {
-    const auto dir = std::filesystem::temp_directory_path() / "torvane-city-map-test";
-    std::filesystem::create_directories(dir);
+    const tv::testing::ScratchFolder folder("city-map");
+    const auto& dir = folder.path();
     const auto broken = dir / "broken.json";
     std::ofstream(broken) << "{ \"extent\": [1, 2 ";
     LogCapture log;
@@ -196,7 +197,6 @@ TEST(CityMap, AFileThatCannotBeReadOrParsedIsNamed) {
     EXPECT_FALSE(CityMap::LoadFile(broken, error));
     EXPECT_NE(error.find("broken.json: /extent/2: not valid JSON"), std::string::npos) << error;
     EXPECT_EQ(log.count("city map "), 2);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/core/JsonReader.h"
+#include "support/ScratchFolder.h"
 
 namespace tv {
 namespace {
@@ -50,13 +51,8 @@ TEST(JsonReader, ReadsCommentsAndKeepsEveryValue) {
 
 class JsonReaderFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / "torvane-json-reader-test";
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path dir_;
+    tv::testing::ScratchFolder folder_{"json-reader"};
+    std::filesystem::path dir_ = folder_.path();
 };
 
 TEST_F(JsonReaderFiles, OpenOnlyRegularFilesOfBoundedSizeAndNeverWait) {

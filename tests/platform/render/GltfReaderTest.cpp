@@ -13,6 +13,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelLibrary.h"
+#include "support/ScratchFolder.h"
 
 namespace tv {
 namespace {
@@ -35,9 +36,8 @@ std::string TriangleFile(const std::string& bodyName = "Body", int accessorCount
 }
 
 struct TempDir {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "torvane-gltf-test";
-    TempDir() { std::filesystem::create_directories(path); }
-    ~TempDir() { std::filesystem::remove_all(path); }
+    tv::testing::ScratchFolder folder{"gltf"};
+    std::filesystem::path path = folder.path();
     std::filesystem::path Write(const std::string& name, const std::string& text) const {
         std::ofstream(path / name) << text;
         return path / name;

@@ -13,6 +13,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/desktop/DesktopRenderer.h"
+#include "support/ScratchFolder.h"
 
 namespace tv {
 namespace {
@@ -117,8 +118,8 @@ TEST_F(OffscreenRender, HalfRenderScaleDrawsIntoAHalfSizeTarget) {
 }
 
 TEST_F(OffscreenRender, ScreenshotIsWrittenAsPngOfTheWindowSize) {
-    const auto path = std::filesystem::temp_directory_path() / "torvane-offscreen-test.png";
-    std::filesystem::remove(path);
+    const tv::testing::ScratchFolder folder("offscreen");
+    const auto path = folder.path() / "shot.png";
     ASSERT_TRUE(renderer->RequestScreenshot(path.string()));
     Frame();
     std::ifstream in(path, std::ios::binary);
