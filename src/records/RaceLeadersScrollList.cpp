@@ -63,13 +63,23 @@ Database* RaceLeadersScrollList::FindDatabase() {
 void RaceLeadersScrollList::Start() {
     if (Database* db = FindDatabase()) db->SetPersistenceEnabled(false);
     if (isMenuLeaders) return;
-    const double t = time().timeSinceLevelLoad - kCountdownSeconds;
-    minutes = static_cast<int>(t / 60.0) * 60000;
-    seconds = static_cast<int>(std::fmod(t, 60.0)) * 1000;
-    miliseconds = static_cast<int>(std::fmod(t * 1000.0, 1000.0) / 10.0);
-    myTime = minutes + seconds + miliseconds;
+    const FinishTime finishTime = FinishTimeAt(time().timeSinceLevelLoad);
+    minutes = finishTime.minutes;
+    seconds = finishTime.seconds;
+    miliseconds = finishTime.miliseconds;
+    myTime = finishTime.myTime;
     Log::info(std::to_string(myTime));
     getUserTime();
+}
+
+RaceLeadersScrollList::FinishTime RaceLeadersScrollList::FinishTimeAt(double secondsSinceLoad) {
+    const double t = secondsSinceLoad - kCountdownSeconds;
+    FinishTime parts{};
+    parts.minutes = static_cast<int>(t / 60.0) * 60000;
+    parts.seconds = static_cast<int>(std::fmod(t, 60.0)) * 1000;
+    parts.miliseconds = static_cast<int>(std::fmod(t * 1000.0, 1000.0) / 10.0);
+    parts.myTime = parts.minutes + parts.seconds + parts.miliseconds;
+    return parts;
 }
 
 std::string RaceLeadersScrollList::CurrentRace() {

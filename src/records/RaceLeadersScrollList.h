@@ -54,6 +54,13 @@ public:
 
     void Start() override;
 
+    /// The finish time's parts for a scene clock of `secondsSinceLoad` at the finish (the
+    /// start countdown of 5 s taken off): {minutes, seconds, miliseconds, myTime}.
+    struct FinishTime {
+        int minutes, seconds, miliseconds, myTime;
+    };
+    static FinishTime FinishTimeAt(double secondsSinceLoad);
+
     /// Finish screen: reads the board, decides the upload, and shows the board 1.5 s later.
     void getUserTime(const std::string& raceID = {});
     /// Reads the race's board and shows it.

@@ -34,8 +34,9 @@ std::string ReadAll(const std::filesystem::path& file) {
     return text.str();
 }
 
-int Spawn(const std::vector<std::string>& args, const std::filesystem::path& logFile) {
-    std::vector<std::string> argv{TORVANE_SERVER_BIN};
+int Spawn(const std::vector<std::string>& args, const std::filesystem::path& logFile,
+          const char* binary = TORVANE_SERVER_BIN) {
+    std::vector<std::string> argv{binary};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (auto& arg : argv) raw.push_back(arg.data());
@@ -114,10 +115,14 @@ int RecordsServerProcess::Stop(int signal) {
 std::string RecordsServerProcess::Output() const { return ReadAll(logFile_); }
 
 int RecordsServerProcess::RunToExit(const std::vector<std::string>& args, std::string& output) {
+    return RunProgram(TORVANE_SERVER_BIN, args, output);
+}
+
+int RunProgram(const char* binary, const std::vector<std::string>& args, std::string& output) {
     const auto logFile = std::filesystem::temp_directory_path() /
-                         ("torvane-server-run-" + std::to_string(::getpid()) + ".log");
+                         ("torvane-run-" + std::to_string(::getpid()) + ".log");
     std::filesystem::remove(logFile);
-    const int pid = Spawn(args, logFile);
+    const int pid = Spawn(args, logFile, binary);
     const int code = pid > 0 ? WaitExit(pid) : -1;
     output = ReadAll(logFile);
     std::filesystem::remove(logFile);

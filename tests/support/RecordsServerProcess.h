@@ -45,6 +45,9 @@ private:
     std::filesystem::path logFile_;
 };
 
+/// Runs `binary` with `args` to its end: its exit code, and its stdout and stderr in `output`.
+int RunProgram(const char* binary, const std::vector<std::string>& args, std::string& output);
+
 /// A player signed in to a test server.
 struct SignedInPlayer {
     std::string id;
