@@ -25,7 +25,7 @@ CLI::Validator NumberAtLeast(double min, bool strict) {
 } // namespace
 
 void AppOptions::Register(CLI::App& app) {
-    app.add_flag("--headless", headless, "Run without a window or sound, as fast as possible");
+    app.add_flag("--headless", headless, "Run without a window or sound (unless --record-audio), as fast as possible");
     app.add_option("--scene", scene, "First scene: build index or name (0 splash, Menu = 1 garage, FreeRide = 2 city free ride, CarChoose = 3, GAME = 4 city race, ProvingGround = 7 test track, Demo = 6 platform demo)")->capture_default_str();
     app.add_option("--seconds", seconds, "Headless: simulated seconds to run (0 = until the scene ends the run)")
         ->check(NumberAtLeast(0.0, false))

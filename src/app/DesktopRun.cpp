@@ -12,7 +12,6 @@
 #include <ctime>
 
 #include "app/QuitSignals.h"
-#include "platform/audio/desktop/OpenAlAudio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/desktop/DesktopRenderer.h"
@@ -85,7 +84,6 @@ bool DesktopRun::AddModules(Engine& engine, DesktopWindow& window, const Desktop
     if (std::shared_ptr<UiRenderer> ui = UiRenderer::Create())
         renderer->AddScreenPass([ui](Engine& e, int w, int h) { ui->Draw(e, w, h); });
     engine.AddModule(std::move(renderer));
-    engine.AddModule(OpenAlAudio::Create());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/AudioOptions.h"
 #include "app/CommandLine.h"
 #include "app/ControlOptions.h"
 #include "app/DesktopOptions.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     cli.Add([&](CLI::App& app) { ui.Register(app); });
     tv::RecordsOptions records;
     cli.Add([&](CLI::App& app) { records.Register(app); });
+    tv::AudioOptions audio;
+    cli.Add([&](CLI::App& app) { audio.Register(app); });
     int exitCode = 0;
     if (!cli.Parse(argc, argv, exitCode)) return exitCode;
     tv::ContentOptions content;
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
     engine.SetPreferences(std::move(prefs));
     controls.Apply(engine.prefs());
     records.Attach(engine, dir, content);
+    if (!audio.AddOutput(engine, window != nullptr)) return 2;
     tv::AppSettings::StartProcess(engine.prefs());
     tv::SceneCatalog::RegisterAll(engine, content);
 

@@ -1,5 +1,6 @@
 #include "content/SceneKit.h"
 
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
@@ -42,6 +43,8 @@ GameObject& SceneKit::SunAndCamera(Engine& engine, const Vector3& cameraPosition
     view.transform().SetPosition(cameraPosition);
     view.transform().LookAt(lookAt);
     view.AddComponent<Camera>().farClipPlane = 1500.f;
+    // The ears ride with the camera, so the cars' sounds come from where they are seen.
+    view.AddComponent<AudioListener>();
     return view;
 }
 

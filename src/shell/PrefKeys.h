@@ -46,6 +46,10 @@ inline constexpr std::int32_t kPosteffectsDefault = 1;
 inline constexpr std::string_view kAntialising = "Antialising";
 inline constexpr float kAntialisingDefault = 0.f;
 
+// --- float: master volume of everything the game plays, 0.0 silent to 1.0 full. Default 1.0.
+inline constexpr std::string_view kMasterVolume = "MasterVolume";
+inline constexpr float kMasterVolumeDefault = 1.f;
+
 // --- int: 0 touch controls, 1 gamepad. Default 0.
 inline constexpr std::string_view kControlType = "ControlType";
 inline constexpr std::int32_t kControlTypeDefault = 0;

@@ -28,6 +28,7 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& b) {
         .Field("spatialBlend", &AudioSource::spatialBlend)
         .Field("minDistance", &AudioSource::minDistance)
         .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("rolloff", &AudioSource::rolloff)
         .Field("outputMixerGroup", &AudioSource::outputMixerGroup)
         .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
         .Method("Play", &AudioSource::Play)

@@ -54,6 +54,9 @@ public:
     float minDistance = 1.f;
     /// Distance beyond which the sound no longer gets quieter, metres, >= minDistance.
     float maxDistance = 500.f;
+    /// How fast a positioned sound fades past minDistance, 0..10: the gain there is
+    /// minDistance / (minDistance + rolloff × (distance - minDistance)).
+    float rolloff = 1.f;
     /// Name of the mixer group this source plays through ("" = the master output).
     std::string outputMixerGroup;
     /// Keeps playing while the AudioListener is paused (menu sounds).

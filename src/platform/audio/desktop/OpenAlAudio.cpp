@@ -1,15 +1,24 @@
 #include "platform/audio/desktop/OpenAlAudio.h"
 
+// OpenAL Soft exports its extensions; calling them directly needs no function pointers.
+#define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <span>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/WavFileSink.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -28,14 +37,60 @@ ALCcontext* Context(void* c) { return static_cast<ALCcontext*>(c); }
 
 } // namespace
 
+namespace {
+
+/// Runs `open` with the process's stderr sent to a scratch file, then hands each line
+/// written meanwhile to the debug log. The sound libraries print their probing (ALSA's
+/// "cannot find card", OpenAL's own errors) straight to stderr; a machine without a sound
+/// card should not greet the player with a screenful of them.
+ALCdevice* OpenQuietly(const std::function<ALCdevice*()>& open) {
+    std::fflush(stderr);
+    std::FILE* scratch = std::tmpfile();
+    const int saved = scratch ? ::dup(STDERR_FILENO) : -1;
+    if (saved < 0 || ::dup2(::fileno(scratch), STDERR_FILENO) < 0) {
+        if (saved >= 0) ::close(saved);
+        if (scratch) std::fclose(scratch);
+        return open();
+    }
+    ALCdevice* device = open();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::rewind(scratch);
+    char line[512];
+    while (std::fgets(line, sizeof line, scratch)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (!text.empty()) Log::debug("audio: " + text);
+    }
+    std::fclose(scratch);
+    return device;
+}
+
+/// The player's distance model for every context we make.
+void SetUpListener() {
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    alDopplerFactor(0.f);
+    alListener3f(AL_POSITION, 0.f, 0.f, 0.f);
+    alListenerf(AL_GAIN, 1.f);
+}
+
+} // namespace
+
 std::unique_ptr<OpenAlAudio> OpenAlAudio::Create() {
     std::unique_ptr<OpenAlAudio> a(new OpenAlAudio());
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = OpenQuietly([] { return alcOpenDevice(nullptr); });
     if (!device) {
-        Log::warning("audio: no sound device could be opened; the game runs silently");
+        if (a->OpenLoopback(kLoopbackRate)) {
+            Log::info("audio: no sound device could be opened; playing to the null output");
+        } else {
+            Log::warning("audio: no sound device could be opened; the game runs silently");
+        }
         return a;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // OpenAL Soft's limiter guards the card; the bus levels keep it from having to work.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         Log::error("audio: the sound device refused a context; the game runs silently");
         if (context) alcDestroyContext(context);
@@ -46,13 +101,71 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Create() {
     a->context_ = context;
     const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     a->deviceName_ = name ? name : "";
-    // Distance attenuation is ours (see Place); the device only pans.
-    alDistanceModel(AL_NONE);
-    alDopplerFactor(0.f);
-    alListener3f(AL_POSITION, 0.f, 0.f, 0.f);
+    SetUpListener();
     Log::debug("audio: playing through " + a->deviceName_);
     return a;
 }
+
+std::unique_ptr<OpenAlAudio> OpenAlAudio::CreateRecording(std::unique_ptr<WavFileSink> recording, int sampleRate) {
+    std::unique_ptr<OpenAlAudio> a(new OpenAlAudio());
+    if (!recording) {
+        Log::error("audio: a recording needs an open file");
+        return a;
+    }
+    a->recording_ = std::move(recording);
+    if (!a->OpenLoopback(sampleRate)) {
+        Log::error("audio: OpenAL offers no loopback device; " + a->recording_->path() + " stays silent");
+        a->recording_->Close();
+        return a;
+    }
+    Log::info("audio: recording the mix to " + a->recording_->path());
+    return a;
+}
+
+bool OpenAlAudio::OpenLoopback(int sampleRate) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+    ALCdevice* device = OpenQuietly([] { return alcLoopbackOpenDeviceSOFT(nullptr); });
+    if (!device) return false;
+    // Plain stereo without HRTF or OpenAL's limiter: ours follows, and the mix must not
+    // depend on a user's configuration beyond what the game sets.
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return false;
+    }
+    device_ = device;
+    context_ = context;
+    deviceName_ = recording_ ? "recording" : "null output";
+    loopback_ = true;
+    rate_ = sampleRate;
+    limiter_.emplace(sampleRate);
+    // One chunk is a capped frame (0.1 s); longer asks are rendered in pieces.
+    mix_.assign(static_cast<std::size_t>(sampleRate / 10 + 1) * 2, 0.f);
+    SetUpListener();
+    return true;
+}
+
+void OpenAlAudio::Render(double seconds) {
+    if (!(seconds > 0.0)) return;
+    clock_ += seconds;
+    // Counted from the start, so frame times that do not divide the rate lose no samples.
+    const auto target = static_cast<std::int64_t>(std::llround(clock_ * rate_));
+    while (renderedFrames_ < target) {
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(target - renderedFrames_,
+                                                                      static_cast<std::int64_t>(mix_.size() / 2)));
+        alcRenderSamplesSOFT(Device(device_), mix_.data(), static_cast<ALCsizei>(n));
+        const std::span<float> chunk(mix_.data(), n * 2);
+        limiter_->Process(chunk);
+        if (recording_) recording_->Write(chunk);
+        renderedFrames_ += static_cast<std::int64_t>(n);
+    }
+}
+
+bool OpenAlAudio::FinishRecording() { return recording_ ? recording_->Close() : true; }
 
 OpenAlAudio::~OpenAlAudio() {
     if (!context_) return;
@@ -65,6 +178,7 @@ OpenAlAudio::~OpenAlAudio() {
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(Context(context_));
     alcCloseDevice(Device(device_));
+    FinishRecording();
 }
 
 unsigned int OpenAlAudio::BufferFor(const std::shared_ptr<AudioClip>& clip) {
@@ -134,6 +248,7 @@ float OpenAlAudio::MasterPitch() const {
 
 OpenAlAudio::Placement OpenAlAudio::Place(const AudioSource& s, const AudioListener* listener) const {
     Placement p;
+    p.busGain = bus_.Gain(s.outputMixerGroup);
     const float blend = std::clamp(s.spatialBlend, 0.f, 1.f);
     if (blend <= 0.f) return p;
     Vector3 local = s.transform().position();
@@ -142,22 +257,33 @@ OpenAlAudio::Placement OpenAlAudio::Place(const AudioSource& s, const AudioListe
         local = glm::inverse(ears.rotation()) * (local - ears.position());
     }
     const float distance = glm::length(local);
-    const float nearest = std::max(s.minDistance, 1e-3f);
-    const float clamped = std::clamp(distance, nearest, std::max(s.maxDistance, nearest));
-    p.gain = 1.f + (nearest / clamped - 1.f) * blend;
+    p.reference = std::max(s.minDistance, 1e-3f);
+    p.maxDistance = std::max(s.maxDistance, p.reference);
+    p.rolloff = std::clamp(s.rolloff, 0.f, 10.f) * blend;
+    // What OpenAL's clamped inverse-distance model will apply, for VoiceState.
+    const float clamped = std::clamp(distance, p.reference, p.maxDistance);
+    p.attenuation = p.reference / (p.reference + p.rolloff * (clamped - p.reference));
     const Vector3 direction = distance > 1e-4f ? local / distance : Vector3(0.f, 0.f, 1.f);
-    // Straight ahead pans to the middle: blending towards it fades the panning with the 2D share.
-    p.position = glm::mix(Vector3(0.f, 0.f, 1.f), direction, blend);
+    // Straight ahead pans to the middle: blending towards it fades the panning with the 2D
+    // share; the distance stays the source's, so the model sees it.
+    const Vector3 heading = glm::mix(Vector3(0.f, 0.f, 1.f), direction, blend);
+    const float headingLength = glm::length(heading);
+    p.position = (headingLength > 1e-4f ? heading / headingLength : Vector3(0.f, 0.f, 1.f)) * std::max(distance, 1e-3f);
     return p;
 }
 
-void OpenAlAudio::Apply(Voice& v, float gain, float pitch, bool loop, const Vector3& position, bool paused) {
-    alSourcef(v.id, AL_GAIN, std::clamp(gain, 0.f, 1.f));
+void OpenAlAudio::Apply(Voice& v, float gain, float pitch, bool loop, const Placement& where, bool paused) {
+    v.gain = std::clamp(gain, 0.f, 1.f) * where.attenuation;
+    v.busGain = where.busGain;
+    alSourcef(v.id, AL_GAIN, std::clamp(gain, 0.f, 1.f) * where.busGain);
     const bool held = paused || pitch < kLowestPitch;
     alSourcef(v.id, AL_PITCH, std::max(pitch, kLowestPitch));
     alSourcei(v.id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcef(v.id, AL_REFERENCE_DISTANCE, where.reference);
+    alSourcef(v.id, AL_MAX_DISTANCE, where.maxDistance);
+    alSourcef(v.id, AL_ROLLOFF_FACTOR, where.rolloff);
     // Our +Z is forward; OpenAL's listener looks down -Z.
-    alSource3f(v.id, AL_POSITION, position.x, position.y, -position.z);
+    alSource3f(v.id, AL_POSITION, where.position.x, where.position.y, -where.position.z);
     ALint state = AL_STOPPED;
     alGetSourcei(v.id, AL_SOURCE_STATE, &state);
     if (held && state == AL_PLAYING) alSourcePause(v.id);
@@ -168,7 +294,7 @@ void OpenAlAudio::Apply(Voice& v, float gain, float pitch, bool loop, const Vect
 void OpenAlAudio::Sync(Tracked& t, const AudioSource& s, const Placement& where, float masterPitch, bool paused,
                        double dt) {
     const float pitch = std::max(0.f, s.pitch) * masterPitch;
-    const float gain = s.effectiveVolume() * where.gain;
+    const float gain = s.effectiveVolume();
 
     // The main clip: a new play serial is a (re)start; a stop, or a non-looping clip coming
     // back to 0, ends it.
@@ -198,7 +324,7 @@ void OpenAlAudio::Sync(Tracked& t, const AudioSource& s, const Placement& where,
                 if (s.loop && length > 0.0) gap = std::min(gap, length - gap);
                 if (gap > kSeekTolerance) alSourcef(t.main->id, AL_SEC_OFFSET, static_cast<float>(s.time()));
             }
-            Apply(*t.main, gain, pitch, s.loop, where.position, paused);
+            Apply(*t.main, gain, pitch, s.loop, where, paused);
         }
     } else if (t.main) {
         CloseVoice(*t.main);
@@ -224,7 +350,7 @@ void OpenAlAudio::Sync(Tracked& t, const AudioSource& s, const Placement& where,
             t.shots.push_back(v);
             it = std::prev(t.shots.end());
         }
-        Apply(*it, gain * shot.volumeScale, pitch, false, where.position, paused);
+        Apply(*it, gain * shot.volumeScale, pitch, false, where, paused);
     }
 }
 
@@ -236,7 +362,6 @@ void OpenAlAudio::EndRender(Engine& engine) {
     const float masterPitch = MasterPitch();
     const auto listenerRef = engine.FindObjectOfType<AudioListener>();
     const AudioListener* listener = listenerRef.get();
-    alListenerf(AL_GAIN, 1.f);  // the listener's volume is already in each source's effectiveVolume
 
     // Sources that are gone (destroyed, or a new object at a freed address) first.
     for (auto it = tracked_.begin(); it != tracked_.end();) {
@@ -268,6 +393,7 @@ void OpenAlAudio::EndRender(Engine& engine) {
         });
     }
     if (frames_ % 300 == 0) CollectBuffers();
+    if (loopback_) Render(dt);
 }
 
 void OpenAlAudio::CollectBuffers() {
@@ -296,7 +422,8 @@ OpenAlAudio::VoiceState OpenAlAudio::Read(const Voice& v) const {
     st.playing = state == AL_PLAYING;
     st.paused = v.paused;
     st.looping = looping == AL_TRUE;
-    alGetSourcef(v.id, AL_GAIN, &st.gain);
+    st.gain = v.gain;
+    st.busGain = v.busGain;
     alGetSourcef(v.id, AL_PITCH, &st.pitch);
     float offset = 0.f;
     alGetSourcef(v.id, AL_SEC_OFFSET, &offset);

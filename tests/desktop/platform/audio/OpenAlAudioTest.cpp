@@ -132,7 +132,7 @@ TEST_F(NullDeviceAudio, PositionedSoundsPanTowardsTheSourceAndFadeWithDistance) 
         ASSERT_TRUE(v);
         EXPECT_NEAR(v->gain, c.gain, 1e-4f) << "blend " << c.spatialBlend << " x " << c.position.x;
         if (c.panX == 0.f) EXPECT_NEAR(v->position.x, 0.f, 1e-4f);
-        else EXPECT_GT(v->position.x * c.panX, 0.5f);
+        else EXPECT_GT(v->position.x / glm::length(v->position) * c.panX, 0.5f);
     }
 }
 
