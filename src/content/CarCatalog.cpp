@@ -8,6 +8,12 @@
 
 namespace tv {
 
+bool CarCatalog::IsTestCar(std::string_view name) {
+    for (std::string_view n : kTestCarNames)
+        if (n == name) return true;
+    return false;
+}
+
 int CarCatalog::IndexOf(std::string_view name) {
     for (std::size_t i = 0; i < std::size(kCarNames); ++i)
         if (kCarNames[i] == name) return static_cast<int>(i);

@@ -23,6 +23,9 @@ public:
     static constexpr std::string_view kCarNames[] = {"TrophyTruck", "Teshka"};
     /// -1 for an unknown name.
     static int IndexOf(std::string_view name);
+    /// Cars for test drives only (the proving ground, free ride): never a "PlayerCar" index.
+    static constexpr std::string_view kTestCarNames[] = {"Hover"};
+    static bool IsTestCar(std::string_view name);
 
     explicit CarCatalog(Engine& engine) : engine_(engine) {}
     /// Loads (once) and returns the template; logs the loader's error and returns null on a

@@ -13,6 +13,7 @@
 #include "vehicle/FlipControl.h"
 #include "vehicle/GasMotor.h"
 #include "vehicle/GearboxTransmission.h"
+#include "vehicle/HoverWheel.h"
 #include "vehicle/Suspension.h"
 #include "vehicle/Transmission.h"
 #include "vehicle/VehicleAssist.h"
@@ -88,6 +89,18 @@ void Append(std::string& row, double v, int decimals) {
     std::snprintf(buf, sizeof buf, ",%.*f", decimals, v);
     row += buf;
 }
+/// Mean contact distance of the grounded hover wheels, metres; -1 when none is down.
+double HoverHeight(const VehicleParent& v) {
+    double sum = 0.0;
+    int n = 0;
+    for (const Ref<HoverWheel>& w : v.hoverWheels)
+        if (w && w->grounded) {
+            sum += w->contactPoint.distance;
+            ++n;
+        }
+    return n ? sum / n : -1.0;
+}
+
 /// Degrees between the car's forward and its horizontal velocity, 0..180; 0 below 2 m/s.
 double DriftAngle(const Vector3& forward, const Vector3& velocity) {
     const Vector3 flat(velocity.x, 0.f, velocity.z);
@@ -130,7 +143,7 @@ void TelemetryRecorder::WriteRow(const Car& car) {
     Append(row_, v.rb ? v.rb->angularDrag : 0.0, 3);
     Append(row_, car.assist && car.assist->rolledOver ? 1 : 0, 0);
     Append(row_, car.flip ? car.flip->distanceToGround : -1, 0);
-    Append(row_, -1.0, 4);  // hover height
+    Append(row_, HoverHeight(v), 4);
     Append(row_, car.motor ? car.motor->health : 1.0, 4);
     Append(row_, car.transmission ? car.transmission->health : 1.0, 4);
     Append(row_, car.damage ? car.damage->handledHits : 0, 0);

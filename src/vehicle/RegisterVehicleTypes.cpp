@@ -10,6 +10,9 @@
 #include "vehicle/GlobalControl.h"
 #include "vehicle/GroundSurfaceInstance.h"
 #include "vehicle/GroundSurfaceMaster.h"
+#include "vehicle/HoverMotor.h"
+#include "vehicle/HoverSteer.h"
+#include "vehicle/HoverWheel.h"
 #include "vehicle/Motor.h"
 #include "vehicle/PropertyToggleSetter.h"
 #include "vehicle/ShatterPart.h"
@@ -53,6 +56,9 @@ void RegisterVehicleTypes(TypeRegistry& registry) {
     registry.Register<VehicleDebug>();
     registry.Register<DetachablePart>();
     registry.Register<ShatterPart>();
+    registry.Register<HoverWheel>();
+    registry.Register<HoverMotor>();
+    registry.Register<HoverSteer>();
 }
 
 } // namespace tv

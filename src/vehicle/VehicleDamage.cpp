@@ -20,6 +20,7 @@
 #include "platform/render/MeshFilter.h"
 #include "vehicle/DetachablePart.h"
 #include "vehicle/GlobalControl.h"
+#include "vehicle/HoverWheel.h"
 #include "vehicle/Motor.h"
 #include "vehicle/ShatterPart.h"
 #include "vehicle/Suspension.h"
@@ -272,6 +273,9 @@ void VehicleDamage::DisplaceParts(const Vector3& p, const Vector3& fc, float r, 
                 }
             }
         }
+
+        if (HoverWheel* pad = obj->GetComponent<HoverWheel>().get())
+            if (!(ignoreGroundedWheels && pad->grounded) && r * k * f * 10.f * m > pad->detachForce) pad->Detach();
     }
 }
 
@@ -334,13 +338,16 @@ void VehicleDamage::Repair() {
             }
         }
     }
-    if (VehicleParent* car = vp_.get())
+    if (VehicleParent* car = vp_.get()) {
         for (const Ref<Wheel>& w : car->wheels)
             if (Wheel* wheel = w.get()) {
                 wheel->Reattach();
                 wheel->FixTire();
                 wheel->damage = 0.f;
             }
+        for (const Ref<HoverWheel>& pad : car->hoverWheels)
+            if (pad) pad->Reattach();
+    }
 }
 
 float VehicleDamage::MaxDent() const {
@@ -359,9 +366,12 @@ int VehicleDamage::PartsOff() const {
     for (const Ref<MeshFilter>& f : deformMeshes)
         if (f)
             if (const ShatterPart* glass = f->gameObject().GetComponent<ShatterPart>().get(); glass && glass->shattered) ++off;
-    if (const VehicleParent* car = vp_.get())
+    if (const VehicleParent* car = vp_.get()) {
         for (const Ref<Wheel>& w : car->wheels)
             if (w && !w->connected) ++off;
+        for (const Ref<HoverWheel>& pad : car->hoverWheels)
+            if (pad && !pad->connected) ++off;
+    }
     return off;
 }
 

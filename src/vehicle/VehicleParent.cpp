@@ -17,6 +17,7 @@
 #include "vehicle/GlobalControl.h"
 #include "vehicle/Motor.h"
 #include "vehicle/Suspension.h"
+#include "vehicle/HoverWheel.h"
 #include "vehicle/Wheel.h"
 
 namespace tv {
@@ -203,7 +204,12 @@ void VehicleParent::Start() {
 
 void VehicleParent::SetCenterOfMass() {
     float avg = 0.f;
-    if (suspensionCenterOfMass && !hover) {
+    if (suspensionCenterOfMass && hover) {
+        for (std::size_t i = 0; i < hoverWheels.size(); ++i) {
+            const float d = hoverWheels[i] ? hoverWheels[i]->hoverDistance : 0.f;
+            avg = i == 0 ? d : (avg + d) * 0.5f;
+        }
+    } else if (suspensionCenterOfMass) {
         for (std::size_t i = 0; i < wheels.size(); ++i) {
             float d = 0.f;
             if (const Wheel* w = wheels[i].get())
@@ -377,7 +383,12 @@ void VehicleParent::GetGroundedWheels() {
     groundedWheels = 0;
     wheelContactsVelocity = kVectorZero;
     if (hover) {
-        // Hover wheels belong to hover vehicles; they report through their own component.
+        for (std::size_t i = 0; i < hoverWheels.size(); ++i) {
+            const HoverWheel* w = hoverWheels[i].get();
+            if (!w || !w->grounded) continue;
+            wheelNormalAverage = i == 0 ? w->contactPoint.normal : NormalizedSum(wheelNormalAverage, w->contactPoint.normal);
+            ++groundedWheels;
+        }
         return;
     }
     for (std::size_t i = 0; i < wheels.size(); ++i) {

@@ -16,6 +16,7 @@ namespace tv {
 
 class AudioClip;
 class AudioSource;
+class HoverWheel;
 class DriveForce;
 class Motor;
 class ParticleSystem;
@@ -103,8 +104,8 @@ public:
     /// The wheels; entries 0 and 1 (the front pair) steer the special rules. A missing
     /// entry counts as a wheel in the air.
     std::vector<Ref<Wheel>> wheels;
-    /// Hover wheels (hover vehicles): components with `grounded` and a contact normal.
-    std::vector<Ref<Component>> hoverWheels;
+    /// Hover wheels (hover vehicles).
+    std::vector<Ref<HoverWheel>> hoverWheels;
     /// Groups of the wheel-check cycle; empty = every wheel casts every step.
     std::vector<WheelCheckGroup> wheelGroups;
     /// The cycle has passed its last group.
