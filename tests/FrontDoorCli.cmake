@@ -11,3 +11,6 @@ add_test(NAME cli_ui_script_disabled_button_exits_3
 add_test(NAME cli_ui_script_unfinished_at_seconds_exits_3
          COMMAND sh -c "$<TARGET_FILE:torvane> --headless --quiet --seconds 2 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/ui-data-short --ui-script ${CMAKE_CURRENT_SOURCE_DIR}/data/ui/race-teshka.json 2>&1; test $? -eq 3")
 set_tests_properties(cli_ui_script_unfinished_at_seconds_exits_3 PROPERTIES PASS_REGULAR_EXPRESSION "step 2 .*still pending")
+# A second run on the same data folder opens the garage on the first run's choices.
+add_test(NAME cli_ui_script_choices_are_there_at_the_next_start
+         COMMAND sh -c "rm -rf ${CMAKE_CURRENT_BINARY_DIR}/ui-data-kept && $<TARGET_FILE:torvane> --headless --quiet --data-dir ${CMAKE_CURRENT_BINARY_DIR}/ui-data-kept --ui-script ${CMAKE_CURRENT_SOURCE_DIR}/data/ui/race-teshka.json && $<TARGET_FILE:torvane> --headless --quiet --data-dir ${CMAKE_CURRENT_BINARY_DIR}/ui-data-kept --ui-script ${CMAKE_CURRENT_SOURCE_DIR}/data/ui/garage-kept.json")

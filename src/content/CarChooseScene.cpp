@@ -43,7 +43,7 @@ void FrontDoorScenes::BuildCarChoose(Engine& e) {
 
     GameObject& canvas = MenuUiKit::Screen(e, "Canvas");
     GarageParts::QuietCountdown(e, canvas);
-    GameObject& panel = RaceUiKit::Node(e, canvas, "PaintPanel", {0.f, 0.5f}, {700.f, 1000.f}, {380.f, -10.f});
+    GameObject& panel = RaceUiKit::Node(e, canvas, "PaintPanel", {0.f, 0.5f}, {640.f, 880.f}, {350.f, -80.f});
     panel.AddComponent<Image>([](Image& i) {
         i.color = MenuUiKit::kPanel;
         i.raycastTarget = false;
