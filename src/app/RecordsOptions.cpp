@@ -1,5 +1,6 @@
 #include "app/RecordsOptions.h"
 
+#include "content/BoardExport.h"
 #include "content/ContentOptions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,6 +24,7 @@ void RecordsOptions::Register(CLI::App& app) {
             return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? std::string()
                                                                                  : std::string("expected http://HOST:PORT");
         });
+    app.add_option("--board-out", boardOut, "write the race rows and the open leaderboard as shown, at the end (JSON)");
     app.add_option("--player-name", playerName, "the player's name on the boards (1-32 characters, kept)")
         ->check([](const std::string& name) { return RecordRules::NameProblem(name).value_or(""); });
 }
@@ -43,11 +45,12 @@ void RecordsOptions::Attach(Engine& engine, const std::string& dataDir, ContentO
     content.recordsInResults = url.has_value();
 }
 
-void RecordsOptions::FinishPending(Engine& engine) {
+bool RecordsOptions::FinishPending(Engine& engine) const {
     if (auto* module = engine.GetModule<DatabaseModule>()) {
         if (!module->database().WaitIdle(kPendingPatience))
             Log::warning("records: requests still under way after 10 s; writes stay in the outbox");
     }
+    return boardOut.empty() || BoardExport::Write(engine, boardOut);
 }
 
 } // namespace tv

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     if (IsIndex(options.scene)) engine.LoadScene(std::stoi(options.scene));
     else engine.LoadScene(options.scene);
 
-    const int code = window ? tv::DesktopRun::Run(engine, *window, desktop) : tv::HeadlessRun::Run(engine, options);
-    tv::RecordsOptions::FinishPending(engine);
+    int code = window ? tv::DesktopRun::Run(engine, *window, desktop) : tv::HeadlessRun::Run(engine, options);
+    if (!records.FinishPending(engine) && code == 0) code = 1;
     return ui.Finish(code);
 }

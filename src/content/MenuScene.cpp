@@ -6,6 +6,7 @@
 #include "content/CarCatalog.h"
 #include "content/GarageParts.h"
 #include "content/MenuUiKit.h"
+#include "content/RaceListPage.h"
 #include "content/SceneKit.h"
 #include "content/SpriteTint.h"
 #include "controls/MenuCamera.h"
@@ -190,22 +191,6 @@ SkinScrollList& GaragePanel(Engine& e, GameObject& canvas, Pages& p, MenuScrollC
     return picker;
 }
 
-void RacePage(Engine& e, GameObject& canvas, Pages& p, AppSettings& shell) {
-    GameObject& races = Kit::Node(e, canvas, "RacePage", {1.f, 0.5f}, {760.f, 700.f}, {-440.f, 0.f});
-    races.AddComponent<Image>([](Image& i) {
-        i.color = MenuUiKit::kPanel;
-        i.raycastTarget = false;
-    });
-    Kit::Words(e, races, "Title", "RACES", {0.5f, 1.f}, {700.f, 110.f}, {0.f, -80.f}, 72);
-    GameObject& list = Kit::Node(e, races, "List", kCentre, {700.f, 400.f}, {0.f, -40.f});
-    Button& row = MenuUiKit::TextButton(e, list, "Row 0", "City race", {0.5f, 1.f}, {640.f, 130.f}, {0.f, -80.f},
-                                        Color{1.f, 1.f, 1.f, 1.f}, 56);
-    row.GetComponentInChildren<Text>()->color = Color{0.f, 0.f, 0.f, 1.f};
-    row.onClick.AddBinding(shell, "toGame");
-    races.SetActive(false);
-    p.races = &races;
-}
-
 void SettingsPage(Engine& e, GameObject& canvas, Pages& p, MenuCanvasChanger& pages) {
     GameObject& settings = Kit::Node(e, canvas, "SettingsPage", kCentre, {1100.f, 700.f}, Vector2(0.f));
     settings.AddComponent<Image>([](Image& i) {
@@ -240,7 +225,7 @@ void FrontDoorScenes::BuildMenu(Engine& e) {
     next.onClick.AddBinding(pages, "toRaceChoosing");
     next.gameObject().SetActive(false);
     p.next = &next.gameObject();
-    RacePage(e, canvas, p, shell);
+    p.races = &RaceListPage::Build(e, canvas, shell);
     SettingsPage(e, canvas, p, pages);
     Button& back = MenuUiKit::TextButton(e, canvas, "BackButton", "<  BACK", kTopLeft, {260.f, 100.f}, {160.f, -70.f},
                                          MenuUiKit::kQuiet, 44);

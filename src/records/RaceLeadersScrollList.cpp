@@ -52,6 +52,7 @@ void RaceLeadersScrollList::Reflect(TypeBuilder<RaceLeadersScrollList>& b) {
         .Field("isMenuLeaders", &RaceLeadersScrollList::isMenuLeaders)
         .Field("uploadStatus", &RaceLeadersScrollList::uploadStatus)
         .Field("boardDone", &RaceLeadersScrollList::boardDone)
+        .Method("showLeaders", &RaceLeadersScrollList::showLeaders)
         .Sequence("ShowLeadersLater", &RaceLeadersScrollList::ShowLeadersLater);
 }
 
@@ -181,21 +182,79 @@ void RaceLeadersScrollList::ReadBoard(const DbReadResult& board) {
     boardDone = true;
     if (!board.completed) return;
     Log::info(board.snapshot.GetRawJsonValue().value_or(""));
-    for (const DataSnapshot& child : board.snapshot.Children()) {
-        const auto name = child.Child("Name").Text();
-        Log::info(name.value_or(""));
-        if (!name) continue;
-        const auto time = RecordRules::ParseTime(child.Child("Time").Text().value_or(""));
-        // One bad record is left out; the rest of the board stays.
-        if (!time) {
-            Log::warning("records: board record " + child.Key() + " has no valid Time; left out");
-            continue;
-        }
-        userRaceDataList.push_back(UserRaceData{child.Child("ID").Text().value_or(""), *name, RaceTimeText(*time),
-                                                child.Child("Place").Text().value_or("")});
-    }
+    for (const DataSnapshot& child : board.snapshot.Children()) AddRecord(child);
     numberOfItems = static_cast<int>(userRaceDataList.size());
     setSkin();
+}
+
+void RaceLeadersScrollList::AddRecord(const DataSnapshot& child) {
+    const auto name = child.Child("Name").Text();
+    Log::info(name.value_or(""));
+    if (!name) return;
+    const auto time = RecordRules::ParseTime(child.Child("Time").Text().value_or(""));
+    // One bad record is left out; the rest of the board stays.
+    if (!time) {
+        Log::warning("records: board record " + child.Key() + " has no valid Time; left out");
+        return;
+    }
+    userRaceDataList.push_back(UserRaceData{child.Child("ID").Text().value_or(""), *name, RaceTimeText(*time),
+                                            child.Child("Place").Text().value_or("")});
+}
+
+void RaceLeadersScrollList::ShowContent(bool shown) {
+    if (RectTransform* rect = content.get()) rect->gameObject().SetActive(shown);
+}
+
+void RaceLeadersScrollList::showLeaders() {
+    ShowContent(false);
+    Log::info("1");
+    userRaceDataList.clear();
+    boardDone = false;
+    Database* db = FindDatabase();
+    if (!db) return ReadMenuBoard(DbReadResult{false, true, {}, "no records database"});
+    Ref<RaceLeadersScrollList> self(this);
+    db->RootReference().Child("RaceTimers 1").Child(CurrentRace()).OrderByChild("Time").GetValueAsync(
+        [self](const DbReadResult& board) {
+            if (RaceLeadersScrollList* list = self.get()) list->ReadMenuBoard(board);
+        });
+}
+
+void RaceLeadersScrollList::ReadMenuBoard(const DbReadResult& board) {
+    boardDone = true;
+    const auto raw = board.completed ? board.snapshot.GetRawJsonValue() : std::nullopt;
+    if (board.faulted) Log::info("2");
+    if (board.completed) Log::info("3");
+    if (raw && raw->size() > kNoRecordsLength) {
+        Log::info("5");
+        ShowContent(true);
+        for (const DataSnapshot& child : board.snapshot.Children()) {
+            // Ids are 22 characters; a short one is no player's record: that one is left out.
+            if (child.Child("ID").Text().value_or("").size() <= 5) {
+                Log::info("7");
+                Log::warning("records: board record " + child.Key() + " has an ID of 5 characters or fewer; left out");
+                continue;
+            }
+            Log::info("6");
+            AddRecord(child);
+        }
+        numberOfItems = static_cast<int>(userRaceDataList.size());
+        setSkin();
+        return;
+    }
+    Log::info("4");
+    userRaceDataList.clear();
+    numberOfItems = 0;
+    setSkin();
+    ShowContent(false);
+}
+
+std::vector<RaceLeadersItemDetails*> RaceLeadersScrollList::Rows() const {
+    std::vector<RaceLeadersItemDetails*> rows;
+    for (const Ref<GameObject>& row : rows_) {
+        if (GameObject* go = row.get())
+            if (auto* details = go->GetComponent<RaceLeadersItemDetails>().get()) rows.push_back(details);
+    }
+    return rows;
 }
 
 void RaceLeadersScrollList::setSkin(int) {

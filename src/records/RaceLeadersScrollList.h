@@ -11,6 +11,8 @@
 namespace tv {
 
 class Database;
+class DataSnapshot;
+class RaceLeadersItemDetails;
 class GameObject;
 class RectTransform;
 class Text;
@@ -65,6 +67,9 @@ public:
     void getUserTime(const std::string& raceID = {});
     /// Reads the race's board and shows it.
     void getRaceLeaders(const std::string& raceID = {});
+    /// The menu's board of the race in "CurrentRaceID": the list is hidden until the board
+    /// was read and stays hidden when the race has no records.
+    void showLeaders();
     /// Builds the rows from userRaceDataList, replacing those of an earlier build.
     void setSkin(int position = 0);
 
@@ -75,9 +80,17 @@ private:
     void Decide(const DbReadResult& board);
     void Upload();
     void ReadBoard(const DbReadResult& board);
+    void ReadMenuBoard(const DbReadResult& board);
+    // Appends the record of `child` to userRaceDataList unless it has no name or no valid time.
+    void AddRecord(const DataSnapshot& child);
+    void ShowContent(bool shown);
 
     std::vector<Ref<GameObject>> rows_;
     bool decided_ = false;
+
+public:
+    /// The rows built, in order (for the board export and tests).
+    std::vector<RaceLeadersItemDetails*> Rows() const;
 };
 
 } // namespace tv

@@ -62,6 +62,30 @@ TEST(RecordsRaceRunTest, TwoPlayersOnAServerGetOneBoardInValueOrderAndASlowerRun
     EXPECT_EQ(again["upload"]["status"], "not_faster");
     EXPECT_EQ(again["board"], board);
 
+    // The menu: race 1's row shows Red's time, and its board both players in order.
+    std::string output;
+    ASSERT_EQ(RunProgram(TORVANE_GAME_BIN,
+                         {"--headless", "--quiet", "--data-dir", (folder.path() / "A").string(), records, "--ui-script",
+                          std::string(TORVANE_TEST_DATA_DIR) + "/ui/open-board.json", "--board-out",
+                          (folder.path() / "board.json").string()},
+                         output),
+              0)
+        << output;
+    const auto shown = nlohmann::json::parse(ReadAll(folder.path() / "board.json"));
+    EXPECT_EQ(shown["races"].size(), 10u);
+    EXPECT_EQ(shown["races"][0]["time"], red["upload"]["time"].get<int>() == board[0]["time"].get<int>()
+                                             ? board[0]["time_text"]
+                                             : board[1]["time_text"]);
+    EXPECT_TRUE(shown["races"][0]["selected"].get<bool>());
+    EXPECT_EQ(shown["races"][1]["time"], "00:00:00");
+    EXPECT_TRUE(shown["board"]["open"].get<bool>());
+    ASSERT_EQ(shown["board"]["rows"].size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(shown["board"]["rows"][i]["name"], board[i]["name"]);
+        EXPECT_EQ(shown["board"]["rows"][i]["time"], board[i]["time_text"]);
+        EXPECT_EQ(shown["board"]["rows"][i]["place"], std::to_string(i + 1));
+    }
+
     // A write under a made-up token is refused and changes nothing.
     auto client = server.Client();
     const auto profile = nlohmann::json::parse(ReadAll(folder.path() / "A" / "profile.json"));
