@@ -2,7 +2,7 @@
 // HTTP; `keygen` writes the server's secret keys.
 
 #include "platform/core/Log.h"
-#include "platform/db/SqliteRecordStorage.h"
+#include "server/records/OpenRecordStorage.h"
 #include "server/records/RecordsOptions.h"
 #include "server/records/RecordsServer.h"
 #include "server/records/ServerKeys.h"
@@ -42,11 +42,10 @@ bool WritePortFile(const std::filesystem::path& file, int port) {
 int RunRecords(const tv::RecordsOptions& given) {
     tv::RecordsOptions options = given;
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
-    std::string storageSpec = options.storage.empty() ? "sqlite:" + (options.dataDir / "records.db").string()
-                                                      : options.storage;
-    constexpr std::string_view kSqlite = "sqlite:";
-    if (storageSpec.rfind(kSqlite, 0) != 0 || storageSpec.size() == kSqlite.size()) {
-        tv::Log::error("--storage " + storageSpec + ": expected sqlite:PATH");
+    const std::string storageSpec = options.storage.empty() ? "sqlite:" + (options.dataDir / "records.db").string()
+                                                            : options.storage;
+    if (auto problem = tv::StorageSpecProblem(storageSpec)) {
+        tv::Log::error(*problem);
         return 2;
     }
 
@@ -63,11 +62,9 @@ int RunRecords(const tv::RecordsOptions& given) {
         tv::Log::error("records: " + problem);
         return 1;
     }
-    std::unique_ptr<tv::SqliteRecordStorage> storage;
+    std::unique_ptr<tv::RecordStorage> storage;
     try {
-        const std::filesystem::path file(storageSpec.substr(kSqlite.size()));
-        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-        storage = std::make_unique<tv::SqliteRecordStorage>(file);
+        storage = tv::OpenRecordStorage(storageSpec, static_cast<std::size_t>(options.connections));
     } catch (const std::exception& error) {
         tv::Log::error(std::string("records: ") + error.what());
         return 1;
@@ -83,7 +80,8 @@ int RunRecords(const tv::RecordsOptions& given) {
         tv::Log::error("records: cannot write --port-file " + options.portFile.string());
         return 1;
     }
-    tv::Log::info("records: serving on port " + std::to_string(port));
+    tv::Log::info(std::string("records: serving ") + (server.Tls() ? "HTTPS" : "HTTP") + " on port " +
+                  std::to_string(port));
 
     std::thread watcher([&] {
         int signal = 0;
@@ -141,10 +139,15 @@ int main(int argc, char** argv) {
     recordsCommand->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     std::string configFile;
     recordsCommand->add_option("--config", configFile, "config file (TOML or INI); its keys are the flag names, flags win");
-    recordsCommand->add_option("--listen", records.listen, "host:port (loopback only; port 0 picks one)")
+    recordsCommand->add_option("--listen", records.listen, "host:port (off loopback only with TLS; port 0 picks one)")
         ->capture_default_str();
     recordsCommand->add_option("--data-dir", records.dataDir, "keys and the default SQLite file");
-    recordsCommand->add_option("--storage", records.storage, "sqlite:PATH (default <data-dir>/records.db)");
+    recordsCommand->add_option("--storage", records.storage,
+                               "sqlite:PATH (default <data-dir>/records.db) or postgresql://USER@HOST:PORT/DB");
+    recordsCommand->add_option("--connections", records.connections, "PostgreSQL connections of this process")
+        ->check(CLI::Range(1, 256))->capture_default_str();
+    recordsCommand->add_option("--tls-cert", records.tlsCert, "PEM certificate chain: serve HTTPS (needed off loopback)");
+    recordsCommand->add_option("--tls-key", records.tlsKey, "PEM private key of --tls-cert");
     recordsCommand->add_option("--port-file", records.portFile, "write the bound port here");
     recordsCommand->add_option("--races", records.races, "races 1..N take records")
         ->check(CLI::Range(1, 1000))->capture_default_str();
@@ -163,6 +166,10 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber)->capture_default_str();
     recordsCommand->add_option("--threads", records.threads, "request threads")
         ->check(CLI::Range(1, 256))->capture_default_str();
+    recordsCommand->add_option("--max-body-bytes", records.maxBodyBytes, "longest request body (413 above)")
+        ->check(CLI::Range(64, 1024))->capture_default_str();
+    recordsCommand->add_option("--max-path-bytes", records.maxPathBytes, "longest request path (413 above)")
+        ->check(CLI::Range(64, 8192))->capture_default_str();
 
     std::filesystem::path keyFolder;
     CLI::App* keygenCommand = app.add_subcommand("keygen", "write token.key and ticket.key (mode 0600)");

@@ -16,8 +16,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::size_t kMaxBodyBytes = 1024;
-constexpr std::size_t kMaxPathBytes = 1024;
 constexpr const char* kJsonType = "application/json";
 
 std::int64_t UnixNow() {
@@ -44,12 +42,17 @@ std::optional<std::string> Param(const httplib::Request& request, const char* na
     return request.get_param_value(name);
 }
 
+// "1 KiB" for whole kibibytes, else "<n> bytes".
+std::string SizeText(std::size_t bytes) {
+    return bytes % 1024 == 0 ? std::to_string(bytes / 1024) + " KiB" : std::to_string(bytes) + " bytes";
+}
+
 // The string members `names` of a JSON object body, or a 400 naming what is wrong.
 std::optional<std::vector<std::string>> StringMembers(const httplib::Request& request,
                                                       std::initializer_list<const char*> names,
-                                                      httplib::Response& response) {
+                                                      std::size_t maxBytes, httplib::Response& response) {
     std::string problem;
-    const auto body = ParseJsonBody(request.body, "body", kMaxBodyBytes, &problem);
+    const auto body = ParseJsonBody(request.body, "body", maxBytes, &problem);
     if (!body) {
         SendError(response, 400, problem);
         return std::nullopt;
@@ -70,16 +73,21 @@ std::optional<std::vector<std::string>> StringMembers(const httplib::Request& re
     return values;
 }
 
-const char* StatusText(int status) {
+std::string StatusText(int status, std::size_t maxBodyBytes) {
     switch (status) {
     case 400: return "bad request";
     case 401: return "sign-in required";
     case 403: return "forbidden";
     case 404: return "no such endpoint";
     case 405: return "method not allowed";
-    case 413: return "body or path over 1 KiB";
+    case 413: return "body over " + SizeText(maxBodyBytes);
     default: return "request failed";
     }
+}
+
+std::unique_ptr<httplib::Server> MakeHttpServer(const RecordsOptions& options) {
+    if (options.tlsCert.empty() && options.tlsKey.empty()) return std::make_unique<httplib::Server>();
+    return std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
 }
 
 } // namespace
@@ -92,16 +100,17 @@ RecordsServer::RecordsServer(const RecordsOptions& options, RecordStorage& stora
     : options_(options), storage_(storage), tree_(storage, options.races), tokens_(keys.TokenKey()),
       writes_(options.writeBurst, options.writeRate), reads_(options.readBurst, options.readRate),
       registrations_(options.registerBurst, options.registerPerHour / 3600.0),
-      http_(std::make_unique<httplib::Server>()) {
+      http_(MakeHttpServer(options)) {
     auto& http = *http_;
     const int threads = options.threads;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http.set_payload_max_length(kMaxBodyBytes);
+    http.set_payload_max_length(options.maxBodyBytes);
     http.set_read_timeout(5);
     http.set_write_timeout(5);
-    http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (PathOf(request).size() > kMaxPathBytes) {
-            SendError(response, 413, "path over 1 KiB");
+    const std::size_t maxPath = options.maxPathBytes;
+    http.set_pre_routing_handler([maxPath](const httplib::Request& request, httplib::Response& response) {
+        if (PathOf(request).size() > maxPath) {
+            SendError(response, 413, "path over " + SizeText(maxPath));
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
@@ -110,6 +119,10 @@ RecordsServer::RecordsServer(const RecordsOptions& options, RecordStorage& stora
     http.Put(R"(/.*\.json)", [this](const auto& q, auto& r) { HandlePut(q, r); });
     http.Post("/auth/register", [this](const auto& q, auto& r) { HandleRegister(q, r); });
     http.Post("/auth/token", [this](const auto& q, auto& r) { HandleToken(q, r); });
+    // A fixed answer that touches no storage: for load balancers, monitors and the benchmark.
+    http.Get("/health", [this](const httplib::Request& request, httplib::Response& response) {
+        if (!Limited(reads_, request.remote_addr, response)) Send(response, 200, R"({"ok":true})");
+    });
     const auto notAllowed = [](const httplib::Request&, httplib::Response& response) {
         SendError(response, 405, "only GET and PUT on a node");
     };
@@ -117,8 +130,9 @@ RecordsServer::RecordsServer(const RecordsOptions& options, RecordStorage& stora
     http.Delete(R"(/.*\.json)", notAllowed);
     http.Patch(R"(/.*\.json)", notAllowed);
     http.Options(R"(/.*\.json)", notAllowed);
-    http.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty()) SendError(response, response.status, StatusText(response.status));
+    const std::size_t maxBody = options.maxBodyBytes;
+    http.set_error_handler([maxBody](const httplib::Request&, httplib::Response& response) {
+        if (response.body.empty()) SendError(response, response.status, StatusText(response.status, maxBody));
     });
     http.set_exception_handler([](const httplib::Request& request, httplib::Response& response,
                                   std::exception_ptr error) {
@@ -142,7 +156,18 @@ RecordsServer::RecordsServer(const RecordsOptions& options, RecordStorage& stora
 
 RecordsServer::~RecordsServer() = default;
 
+bool RecordsServer::Tls() const { return !options_.tlsCert.empty(); }
+
 int RecordsServer::Bind(std::string& problem) {
+    if (options_.tlsCert.empty() != options_.tlsKey.empty()) {
+        problem = "--tls-cert and --tls-key go together";
+        return -1;
+    }
+    if (!http_->is_valid()) {
+        problem = "--tls-cert " + options_.tlsCert.string() + " / --tls-key " + options_.tlsKey.string() +
+                  ": cannot load the certificate and its key (PEM files that match)";
+        return -1;
+    }
     const std::size_t colon = options_.listen.rfind(':');
     if (colon == std::string::npos) {
         problem = "--listen " + options_.listen + ": expected host:port";
@@ -162,8 +187,9 @@ int RecordsServer::Bind(std::string& problem) {
         problem = "--listen " + options_.listen + ": bad port";
         return -1;
     }
-    if (!IsLoopbackHost(host)) {
-        problem = "--listen " + options_.listen + ": only loopback addresses are served until TLS is set up";
+    if (!IsLoopbackHost(host) && !Tls()) {
+        problem = "--listen " + options_.listen +
+                  ": off loopback the server needs --tls-cert and --tls-key (tokens never cross a network in the clear)";
         return -1;
     }
     if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
@@ -232,7 +258,7 @@ void RecordsServer::HandlePut(const httplib::Request& request, httplib::Response
 }
 
 void RecordsServer::HandleRegister(const httplib::Request& request, httplib::Response& response) {
-    const auto members = StringMembers(request, {"id", "name"}, response);
+    const auto members = StringMembers(request, {"id", "name"}, options_.maxBodyBytes, response);
     if (!members) return;
     const std::string& id = (*members)[0];
     if (auto bad = RecordRules::PlayerIdProblem(id)) return SendError(response, 400, *bad);
@@ -252,7 +278,7 @@ void RecordsServer::HandleRegister(const httplib::Request& request, httplib::Res
 
 void RecordsServer::HandleToken(const httplib::Request& request, httplib::Response& response) {
     if (Limited(reads_, request.remote_addr, response)) return;
-    const auto members = StringMembers(request, {"id", "secret"}, response);
+    const auto members = StringMembers(request, {"id", "secret"}, options_.maxBodyBytes, response);
     if (!members) return;
     const std::string& id = (*members)[0];
     const auto secret = DecodeBase64Url((*members)[1]);

@@ -17,8 +17,8 @@ struct Response;
 
 namespace tv {
 
-/// The records service over HTTP: GET and PUT of "/<path>.json" on the records tree,
-/// POST /auth/register and /auth/token. Tokens travel only in the Authorization header and
+/// The records service over HTTP (HTTPS with a certificate): GET and PUT of "/<path>.json" on
+/// the records tree, POST /auth/register and /auth/token, GET /health. Tokens travel only in the Authorization header and
 /// never reach a log line.
 class RecordsServer {
 public:
@@ -27,8 +27,11 @@ public:
     RecordsServer(const RecordsServer&) = delete;
     RecordsServer& operator=(const RecordsServer&) = delete;
 
-    /// Binds the listen address; the bound port, or -1 (with `problem`) when it cannot.
+    /// Binds the listen address; the bound port, or -1 (with `problem`) when it cannot: a
+    /// certificate that does not load, or a host off loopback without TLS.
     int Bind(std::string& problem);
+    /// True when it speaks HTTPS (--tls-cert and --tls-key given).
+    bool Tls() const;
     /// Serves until Stop(); requests under way are finished first.
     void Serve();
     /// Safe from another thread (the signal watcher).
@@ -54,7 +57,7 @@ private:
     std::unique_ptr<httplib::Server> http_;
 };
 
-/// True for 127.0.0.0/8, ::1 and "localhost": the only hosts served until TLS is in.
+/// True for 127.0.0.0/8, ::1 and "localhost": the only hosts served without TLS.
 bool IsLoopbackHost(const std::string& host);
 
 } // namespace tv
