@@ -138,13 +138,14 @@ RaceStatusScreen::Widgets CameraAndScreens(Engine& engine, Common& c, const City
 }
 
 /// The minimap shows the lap: markers 7 (the lap start) to 59 (its end), which join up.
-void LapMinimap(Engine& engine, GameObject& canvas, const CityLayout& city) {
+/// `range`: metres from the map's centre to its edge.
+void LapMinimap(Engine& engine, GameObject& canvas, const CityLayout& city, float range) {
     constexpr std::size_t kLapStart = 7, kLapEnd = 59;
     std::vector<Vector3> loop;
     const std::size_t first = city.raceMarkers.size() > kLapEnd ? kLapStart : 0;
     const std::size_t last = city.raceMarkers.size() > kLapEnd ? kLapEnd : city.raceMarkers.size() - 1;
     for (std::size_t i = first; i <= last && i < city.raceMarkers.size(); ++i) loop.push_back(city.raceMarkers[i].position);
-    Minimap::Create(engine, canvas, std::move(loop));
+    Minimap::Create(engine, canvas, std::move(loop)).range = range;
 }
 
 GameObject& Spawn(Engine& engine, const std::string& name, const CityLayout::Pose& at, Transform* parent) {
@@ -220,7 +221,8 @@ void CityScene::BuildFreeRide(Engine& engine, const ContentOptions& options) {
     DriverControls::RestartControl(engine, *c.canvas, *c.setter, ResetPoints(engine, city, false));
     GameObject& spawn = Spawn(engine, "PlayerSpawn", city.freeRideSpawn, nullptr);
     CameraAndScreens(engine, c, city.freeRideSpawn, false);
-    LapMinimap(engine, *c.canvas, city);
+    // Free ride starts away from the loop: a wider view keeps it on the map.
+    LapMinimap(engine, *c.canvas, city, 500.f);
     VehicleMenu& menu = Spawner(engine, options, spawn, false);
     menu.hud = c.canvas->GetComponentInChildren<VehicleHud>();
     Recorders(engine, options);
@@ -241,7 +243,7 @@ void CityScene::BuildRace(Engine& engine, const ContentOptions& options) {
         aiSpawns.emplace_back(&Spawn(engine, "AISpawn " + std::to_string(i), city.aiSpawns[i], &grid.transform()));
 
     const RaceStatusScreen::Widgets w = CameraAndScreens(engine, c, city.playerSpawn, true);
-    LapMinimap(engine, *c.canvas, city);
+    LapMinimap(engine, *c.canvas, city, 150.f);
     if (GameObject* finish = w.finishScreen.get(); finish && w.finishPlace) RaceLeadersPanel::Build(engine, *finish, *w.finishPlace);
     c.settings->timerTextMin = w.clockMin;
     c.settings->timerTextSec = w.clockSec;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+
 #include "content/CarCatalog.h"
 #include "content/ContentOptions.h"
 #include "content/DriveScript.h"
@@ -59,7 +60,7 @@ TEST_P(EachCarModel, DrawsEveryPartOfTheNodeLayoutFromItsModel) {
     for (int i = 0; i < car.transform().Find("Lamps")->childCount(); ++i)
         triangles += car.transform().Find("Lamps")->GetChild(i)->gameObject().GetComponent<MeshFilter>()->mesh->triangleCount();
     EXPECT_GE(triangles, 2000u);
-    EXPECT_LE(triangles, 7500u);
+    EXPECT_LE(triangles, 8000u);
     // Lamps sit where they light: heads at the front, brake lamps at the back, left on the left.
     const Vector3 head = car.transform().Find("Lamps/Head L")->localPosition();
     const Vector3 brake = car.transform().Find("Lamps/Brake R")->localPosition();
@@ -161,6 +162,36 @@ TEST_P(EachCarModel, DrivesTheSameWithItsModelAsWithBoxes) {
         EXPECT_TRUE(drawn == Telemetry(GetParam(), entry.path(), false)) << entry.path();
     }
     EXPECT_GE(scripts, 5);
+}
+
+} // namespace
+} // namespace tv
+
+namespace tv {
+namespace {
+
+// The truck's front arms and shocks reach for the hub wherever the wheel is: at rest they
+// keep their modelled length, and with the wheel pushed up they turn and stretch after it.
+TEST(TrophyTruckModel, FrontSuspensionFollowsTheWheel) {
+    Engine engine;
+    ContentOptions o;
+    o.car = "TrophyTruck";
+    SceneCatalog::RegisterAll(engine, o);
+    engine.LoadScene("ProvingGround");
+    for (int i = 0; i < 150; ++i) engine.RunFrame(1.0 / 60.0);
+    GameObject* car = engine.FindWithTag("Igrok");
+    ASSERT_TRUE(car);
+    Transform* arm = car->transform().Find("Suspension/FL Lower Arm");
+    Transform* hub = car->transform().Find("Suspension/FL Hub");
+    Transform* rim = car->transform().Find("FL/Wheel/Rim");
+    ASSERT_TRUE(arm && hub && rim);
+    EXPECT_NEAR(glm::length(hub->position() - rim->position()), 0.f, 1e-3f);
+    EXPECT_NEAR(arm->localScale().z, 1.f, 0.1f);
+    const float restPitch = arm->forward().y;
+    // Lift the wheel 15 cm as a bump would: the arm swings up after the hub.
+    rim->SetPosition(rim->position() + car->transform().up() * 0.15f);
+    engine.RunFrame(0.0);
+    EXPECT_GT(arm->forward().y, restPitch + 0.1f);
 }
 
 } // namespace

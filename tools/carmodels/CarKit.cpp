@@ -97,6 +97,13 @@ ModelScene Assemble(const CarDimensions& car, CarParts parts) {
         const int mesh = scene.AddMesh(SceneMesh{"lamp " + l.name, {ScenePrimitive{mats.at(l.kind), Share(std::move(l.mesh))}}});
         scene.AddNode(l.name, lamps, mesh, l.center);
     }
+    if (!parts.suspension.empty()) {
+        const int suspension = scene.AddNode("Suspension", root);
+        for (SuspensionPiece& p : parts.suspension) {
+            const int mesh = scene.AddMesh(SceneMesh{p.name, {ScenePrimitive{mats.at(p.material), Share(std::move(p.mesh))}}});
+            scene.AddNode(p.name, suspension, mesh, p.position, p.rotation);
+        }
+    }
     const int rim = scene.AddMesh(SceneMesh{"rim", {ScenePrimitive{mats["rim"], Share(RimMesh(car.wheel))}}});
     const int tire = scene.AddMesh(SceneMesh{"tire", {ScenePrimitive{mats["rubber"], Share(TireMesh(car.wheel))}}});
     struct Corner {

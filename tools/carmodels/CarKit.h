@@ -40,6 +40,16 @@ struct Lamp {
     Mesh mesh;
 };
 
+/// A moving part of the suspension (hub, arm, shock): its own node at its rest pose, so the
+/// car can turn and stretch it after the wheel. `material` names one of the trim materials.
+struct SuspensionPiece {
+    std::string name;
+    std::string material;
+    Vector3 position{0.f};
+    Quaternion rotation = kQuatIdentity;
+    Mesh mesh;
+};
+
 /// Everything a design makes; Assemble lays it out in the node tree the templates name.
 struct CarParts {
     /// The painted panels (drawn in each paint).
@@ -48,6 +58,8 @@ struct CarParts {
     std::map<std::string, Mesh> trim;
     Mesh glass;
     std::vector<Lamp> lamps;
+    /// Under the node "Suspension" (none: no such node).
+    std::vector<SuspensionPiece> suspension;
 };
 
 /// The tyre, centred on the axle (+Z out of the car), front faces out.
@@ -61,6 +73,7 @@ Mesh RimMesh(const WheelPlan& w);
 ///     Trim                                 unpainted parts (bumpers, grille, cage ...)
 ///     Glass                                every window
 ///     Lamps / Head L, Head R, Brake L ...  one node per lamp, at the lamp
+///     Suspension / FL Hub, FL Lower Arm ...  moving suspension parts, at rest (if any)
 ///     Wheel FL, FR, RL, RR / Rim / Tire    at the wheel centres at rest, +Z outwards
 ModelScene Assemble(const CarDimensions& car, CarParts parts);
 

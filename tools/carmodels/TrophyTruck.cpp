@@ -70,10 +70,6 @@ ModelScene TrophyTruck() {
         Add(cage, Tube(Vector3(s * 0.7f, 1.4f, -0.86f), Vector3(-s * 0.3f, 0.98f, -1.0f), tube));
         // Tube bumper and the front suspension arms under the fenders.
         Add(cage, Tube(Vector3(s * 0.75f, 0.3f, 2.3f), Vector3(s * 0.95f, 0.42f, 2.05f), 0.04f));
-        Add(cage, Tube(Vector3(s * 0.3f, 0.1f, car.frontAxle + 0.25f), Vector3(s * 0.82f, car.wheelY, car.frontAxle), 0.045f));
-        Add(cage, Tube(Vector3(s * 0.3f, 0.1f, car.frontAxle - 0.25f), Vector3(s * 0.82f, car.wheelY, car.frontAxle), 0.045f));
-        Add(cage, Tube(Vector3(s * 0.35f, 0.42f, car.frontAxle + 0.2f), Vector3(s * 0.8f, car.wheelY + 0.18f, car.frontAxle), 0.035f));
-        Add(cage, Tube(Vector3(s * 0.35f, 0.42f, car.frontAxle - 0.2f), Vector3(s * 0.8f, car.wheelY + 0.18f, car.frontAxle), 0.035f));
         // Light bar mounts.
         Add(cage, Tube(Vector3(s * 0.55f, 1.44f, -0.18f), Vector3(s * 0.55f, 1.53f, -0.2f), 0.02f));
         // Side mirrors.
@@ -89,7 +85,6 @@ ModelScene TrophyTruck() {
     // Coil-over shocks: front ones in the wheel wells, rear bypass shocks in the bed.
     Mesh shocks;
     for (float s : {-1.f, 1.f}) {
-        Add(shocks, Tube(Vector3(s * 0.66f, 0.72f, car.frontAxle - 0.05f), Vector3(s * 0.78f, car.wheelY + 0.16f, car.frontAxle), 0.06f, 8));
         Add(shocks, Tube(Vector3(s * 0.55f, 0.52f, car.rearAxle + 0.05f), Vector3(s * 0.62f, 1.25f, car.rearAxle + 0.32f), 0.065f, 8));
         Add(shocks, Tube(Vector3(s * 0.42f, 0.52f, car.rearAxle - 0.1f), Vector3(s * 0.47f, 1.2f, car.rearAxle + 0.12f), 0.05f, 8));
         Add(shocks, Tube(Vector3(s * 0.3f, 0.28f, shell.rear + 0.05f), Vector3(s * 0.3f, 0.28f, shell.rear - 0.08f), 0.045f, 8));
@@ -103,6 +98,36 @@ ModelScene TrophyTruck() {
     parts.trim["rubber"] = Moved(TireMesh(spare), Vector3(0.f, shell.bedFloorY + 0.2f, -1.55f), math::Euler(90.f, 0.f, 0.f));
     Mesh plate = Box(Vector3(0.f, 0.45f, shell.rear - 0.005f), Vector3(0.4f, 0.12f, 0.01f));
     parts.trim["plate"] = std::move(plate);
+
+    // Long-travel front suspension: a hub on each front wheel, two A-arms from the frame to
+    // it and a coil-over shock, each at rest; the template turns and stretches them after
+    // the wheel (along their own +Z).
+    for (float s : {-1.f, 1.f}) {
+        const std::string corner = s < 0.f ? "FL " : "FR ";
+        const Vector3 wheel(s * car.halfTrack, car.wheelY, car.frontAxle);
+        // The hub's +Z points out of the car like the wheel's; its joints sit inboard.
+        const Quaternion out = math::Euler(0.f, s < 0.f ? -90.f : 90.f, 0.f);
+        const Vector3 lowerJoint = wheel + out * Vector3(0.f, -0.12f, -0.25f);
+        const Vector3 upperJoint = wheel + out * Vector3(0.f, 0.15f, -0.25f);
+        const Vector3 shockFoot = wheel + out * Vector3(0.f, -0.05f, -0.32f);
+        Mesh hub = Box(Vector3(0.f, 0.015f, -0.24f), Vector3(0.14f, 0.36f, 0.1f));
+        Add(hub, Tube(Vector3(0.f, 0.f, -0.26f), Vector3(0.f, 0.f, -0.12f), 0.07f, 8));
+        parts.suspension.push_back({corner + "Hub", "grey", wheel, out, std::move(hub)});
+        auto arm = [&](const std::string& name, const Vector3& pivot, const Vector3& joint, float spread) {
+            const float len = glm::length(joint - pivot);
+            Mesh a = Tube(Vector3(spread, 0.f, 0.f), Vector3(0.f, 0.f, len), 0.035f);
+            Add(a, Tube(Vector3(-spread, 0.f, 0.f), Vector3(0.f, 0.f, len), 0.035f));
+            Add(a, Tube(Vector3(-spread, 0.f, 0.f), Vector3(spread, 0.f, 0.f), 0.03f));
+            parts.suspension.push_back({corner + name, "trim", pivot, math::LookRotation(joint - pivot), std::move(a)});
+        };
+        arm("Lower Arm", Vector3(s * 0.25f, -0.2f, car.frontAxle), lowerJoint, 0.24f);
+        arm("Upper Arm", Vector3(s * 0.35f, 0.1f, car.frontAxle), upperJoint, 0.18f);
+        const Vector3 mount(s * 0.5f, 0.62f, car.frontAxle - 0.05f);
+        const float len = glm::length(shockFoot - mount);
+        Mesh shock = Tube(Vector3(0.f), Vector3(0.f, 0.f, len), 0.035f, 8);
+        Add(shock, Tube(Vector3(0.f, 0.f, 0.02f), Vector3(0.f, 0.f, len * 0.55f), 0.075f, 8));
+        parts.suspension.push_back({corner + "Shock", "chrome", mount, math::LookRotation(shockFoot - mount), std::move(shock)});
+    }
 
     auto lamp = [](std::string name, std::string kind, Vector3 c, Mesh m) { return Lamp{std::move(name), std::move(kind), c, std::move(m)}; };
     parts.lamps.push_back(lamp("Light Bar", "head", Vector3(0.f, 1.56f, -0.2f), Box(Vector3(0.f), Vector3(1.3f, 0.09f, 0.1f))));

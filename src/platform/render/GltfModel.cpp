@@ -36,15 +36,16 @@ void GltfModel::Draw(const ModelPart& part, const Model* model) {
     GameObject* owner = part.object.get();
     GameObject& target = owner ? *owner : gameObject();
     const ModelNode* node = model ? model->Find(part.node) : nullptr;
+    const bool hasBox = part.fallbackSize != Vector3(0.f);
     if (model && !node)
         Log::error("GltfModel on '" + gameObject().name + "': " + model->source + " has no node '" + part.node +
-                   "' for '" + target.name + "'; drawn as a box");
+                   "' for '" + target.name + (hasBox ? "'; drawn as a box" : "'; left out"));
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> materials;
     if (node && node->mesh) {
         mesh = node->mesh;
         materials = node->materials;
-    } else if (!node && part.fallbackSize != Vector3(0.f)) {
+    } else if (!node && hasBox) {
         Mesh box = MeshBuilder::Box(part.fallbackSize);
         for (auto& p : box.positions) p += part.fallbackCenter;
         box.name = target.name + " (box)";

@@ -15,7 +15,9 @@ class Model;
 /// lamps, a wheel's rim and tyre) and an artist's file can replace the shipped one.
 /// Everything is in place when its Awake returns: put it before the components that look
 /// at the meshes. A missing or broken file, or a missing node, is logged with the file and
-/// the node, and the part is drawn as its fallback box instead; nothing else changes.
+/// the node, and the part is drawn as its fallback box instead (or left out without one);
+/// nothing else changes. The meshes and materials are shared by every copy of the tree:
+/// code that edits a mesh in place (dents) gives its object a copy first.
 class GltfModel : public Component {
     TV_COMPONENT(GltfModel, Component)
 public:

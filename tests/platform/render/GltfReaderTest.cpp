@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+
 #include "platform/core/AssetLocator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
