@@ -249,34 +249,21 @@ void RaceLeadersScrollList::ReadMenuBoard(const DbReadResult& board) {
 }
 
 std::vector<RaceLeadersItemDetails*> RaceLeadersScrollList::Rows() const {
-    std::vector<RaceLeadersItemDetails*> rows;
-    for (const Ref<GameObject>& row : rows_) {
-        if (GameObject* go = row.get())
-            if (auto* details = go->GetComponent<RaceLeadersItemDetails>().get()) rows.push_back(details);
-    }
-    return rows;
+    return rows_.Details<RaceLeadersItemDetails>();
 }
 
 void RaceLeadersScrollList::setSkin(int) {
     if (RectTransform* rect = content.get()) rect->sizeDelta = Vector2(0.f, 250.f * static_cast<float>(numberOfItems) + 50.f);
     // A new build replaces the rows of the last one.
-    for (Ref<GameObject>& row : rows_) {
-        if (GameObject* old = row.get()) engine().Destroy(*old);
-    }
-    rows_.clear();
+    rows_.Clear(engine());
     GameObject* spawnObject = SpawnPoint.get();
     GameObject* templateRow = item.get();
     if (!spawnObject || !templateRow) return;
     Transform* spawn = &spawnObject->transform();
     const Vector3 origin = spawn->localPosition();
     for (ps = 0; ps < numberOfItems && ps < static_cast<int>(userRaceDataList.size()); ++ps) {
-        GameObject& row = engine().Instantiate(*templateRow, spawn->position(), spawn->rotation(), spawn);
-        row.name = "Row " + std::to_string(ps);
         const Vector3 local(origin.x, 150.f - 250.f * static_cast<float>(ps), origin.z);
-        row.transform().SetLocalPosition(local);
-        if (auto rect = row.GetComponent<RectTransform>()) rect->anchoredPosition = Vector2(local.x, local.y);
-        row.SetActive(true);
-        rows_.emplace_back(&row);
+        GameObject& row = rows_.Add(engine(), *templateRow, *spawn, ps, local);
         RaceLeadersItemDetails* details = row.GetComponent<RaceLeadersItemDetails>().get();
         if (!details) continue;
         const UserRaceData& record = userRaceDataList[static_cast<std::size_t>(ps)];

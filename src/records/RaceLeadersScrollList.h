@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Sequence.h"
 #include "platform/db/DbResults.h"
+#include "records/ListRows.h"
 #include "records/UserRaceData.h"
 
 #include <string>
@@ -85,7 +86,7 @@ private:
     void AddRecord(const DataSnapshot& child);
     void ShowContent(bool shown);
 
-    std::vector<Ref<GameObject>> rows_;
+    ListRows rows_;
     bool decided_ = false;
 
 public:

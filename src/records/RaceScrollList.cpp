@@ -59,14 +59,7 @@ void RaceScrollList::Start() {
     if (auto* module = engine().GetModule<DatabaseModule>()) module->database().SetPersistenceEnabled(false);
 }
 
-std::vector<ItemDetails*> RaceScrollList::Rows() const {
-    std::vector<ItemDetails*> rows;
-    for (const Ref<GameObject>& row : rows_) {
-        if (GameObject* go = row.get())
-            if (ItemDetails* details = go->GetComponent<ItemDetails>().get()) rows.push_back(details);
-    }
-    return rows;
-}
+std::vector<ItemDetails*> RaceScrollList::Rows() const { return rows_.Details<ItemDetails>(); }
 
 void RaceScrollList::Select(ItemDetails& row, bool selected) {
     if (Image* background = row.background.get())
@@ -83,23 +76,15 @@ void RaceScrollList::Select(ItemDetails& row, bool selected) {
 void RaceScrollList::setSkin(int position) {
     LongPrefs::SetLong(engine().prefs(), prefkeys::kRaceDeffault, position);
     if (RectTransform* rect = content.get()) rect->sizeDelta = Vector2(250.f * static_cast<float>(numberOfItems) + 180.f, 0.f);
-    for (Ref<GameObject>& row : rows_) {
-        if (GameObject* old = row.get()) engine().Destroy(*old);
-    }
-    rows_.clear();
+    rows_.Clear(engine());
     GameObject* spawnObject = SpawnPoint.get();
     GameObject* templateRow = item.get();
     if (!spawnObject || !templateRow) return;
     Transform& spawn = spawnObject->transform();
     const Vector3 origin = spawn.localPosition();
     for (ps = 0; ps < numberOfItems; ++ps) {
-        GameObject& row = engine().Instantiate(*templateRow, spawn.position(), spawn.rotation(), &spawn);
-        row.name = "Row " + std::to_string(ps);
         const Vector3 local(450.f * static_cast<float>(ps) + 80.f, origin.y, origin.z);
-        row.transform().SetLocalPosition(local);
-        if (auto rect = row.GetComponent<RectTransform>()) rect->anchoredPosition = Vector2(local.x, local.y);
-        row.SetActive(true);
-        rows_.emplace_back(&row);
+        GameObject& row = rows_.Add(engine(), *templateRow, spawn, ps, local);
         ItemDetails* details = row.GetComponent<ItemDetails>().get();
         if (!details) continue;
         // As shipped, only the first race can be picked.

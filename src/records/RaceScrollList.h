@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/db/DbResults.h"
+#include "records/ListRows.h"
 
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ private:
     void Select(ItemDetails& row, bool selected);
     void ShowOwn(int row, const DbReadResult& own);
 
-    std::vector<Ref<GameObject>> rows_;
+    ListRows rows_;
 };
 
 } // namespace tv
