@@ -6,6 +6,8 @@
 #include "server/records/RecordsOptions.h"
 #include "server/records/RecordsServer.h"
 #include "server/records/ServerKeys.h"
+#include "server/records/PostgresRecordStorage.h"
+#include "server/records/StorageCopy.h"
 
 #include <CLI/CLI.hpp>
 
@@ -98,6 +100,34 @@ int RunRecords(const tv::RecordsOptions& given) {
     return 0;
 }
 
+// The move of a tree: from an SQLite file into any storage (PostgreSQL, or another file).
+int RunCopy(const std::string& from, const std::string& to, int connections) {
+    constexpr std::string_view kSqlite = "sqlite:";
+    if (from.rfind(kSqlite, 0) != 0 || from.size() == kSqlite.size()) {
+        tv::Log::error("copy: --from " + tv::RedactedDatabaseUrl(from) + ": expected sqlite:PATH");
+        return 2;
+    }
+    if (auto problem = tv::StorageSpecProblem(to)) {
+        tv::Log::error("copy: --to: " + *problem);
+        return 2;
+    }
+    try {
+        const auto target = tv::OpenRecordStorage(to, static_cast<std::size_t>(connections));
+        const auto counts = tv::CopySqliteRecords(from.substr(kSqlite.size()), *target);
+        tv::Log::info("copy: " + std::to_string(counts.raceRecords) + " race records, " +
+                      std::to_string(counts.players) + " players, " + std::to_string(counts.users) + " users into " +
+                      tv::RedactedDatabaseUrl(to));
+        if (counts.playersKept > 0) {
+            tv::Log::warning("copy: " + std::to_string(counts.playersKept) +
+                             " players were already there with another secret; the target's secrets are kept");
+        }
+    } catch (const std::exception& error) {
+        tv::Log::error(std::string("copy: ") + error.what());
+        return 1;
+    }
+    return 0;
+}
+
 // CLI11 reads a subcommand's config file only in a section of the main command's file, so
 // the records config (flat keys named like the flags) is read here: its values are put in
 // front of the command line's own, where a flag given again overrides them.
@@ -175,6 +205,16 @@ int main(int argc, char** argv) {
     CLI::App* keygenCommand = app.add_subcommand("keygen", "write token.key and ticket.key (mode 0600)");
     keygenCommand->add_option("--out", keyFolder, "folder for the key files")->required();
 
+    std::string copyFrom;
+    std::string copyTo;
+    int copyConnections = 4;
+    CLI::App* copyCommand =
+        app.add_subcommand("copy", "copy the records tree of an SQLite file into another storage (the move to PostgreSQL)");
+    copyCommand->add_option("--from", copyFrom, "sqlite:PATH (only read)")->required();
+    copyCommand->add_option("--to", copyTo, "postgresql://… (or sqlite:PATH)")->required();
+    copyCommand->add_option("--connections", copyConnections, "PostgreSQL connections")
+        ->check(CLI::Range(1, 256))->capture_default_str();
+
     std::vector<std::string> args(argv + 1, argv + argc);
     if (auto bad = InsertConfigValues(*recordsCommand, args)) {
         tv::Log::error(*bad);
@@ -194,5 +234,6 @@ int main(int argc, char** argv) {
         tv::Log::info("keygen: wrote " + (keyFolder / "token.key").string() + " and ticket.key");
         return 0;
     }
+    if (*copyCommand) return RunCopy(copyFrom, copyTo, copyConnections);
     return RunRecords(records);
 }

@@ -95,8 +95,9 @@ bool IsPostgresUrl(std::string_view spec) {
 }
 
 std::string RedactedDatabaseUrl(const std::string& url) {
-    // user:password@ in a URI, then password=… as a setting (key=value or query form).
-    static const std::regex kUserPassword(R"(^(postgres(?:ql)?://[^:@/?]*):[^@/?]*@)");
+    // user:password@ in a URI (of any scheme: a mistyped one is shown too), then password=…
+    // as a setting (key=value or query form).
+    static const std::regex kUserPassword(R"(^([A-Za-z][A-Za-z0-9+.-]*://[^:@/?]*):[^@/?]*@)");
     static const std::regex kSetting(R"((^|[\s?&])password\s*=\s*('[^']*'|[^\s&]*))", std::regex::icase);
     std::string redacted = std::regex_replace(url, kUserPassword, "$1:***@");
     return std::regex_replace(redacted, kSetting, "$1password=***");
