@@ -126,8 +126,15 @@ void RaceScrollList::getUserTime(const std::string& raceID) {
         ShowOwn(row, DbReadResult{false, true, {}, "no records database"});
         return;
     }
-    Ref<RaceScrollList> self(this);
     const std::string player = engine().prefs().GetString(prefkeys::kUserID);
+    // Without a usable player id nothing is asked; the rows show their cached texts, and the
+    // first row says why, once.
+    if (player.empty() || DbPath::KeyProblem(player)) {
+        if (row == 0) Log::warning("records: no usable \"UserID\"; the race list shows its cached times");
+        ShowOwn(row, DbReadResult{false, true, {}, "no player id"});
+        return;
+    }
+    Ref<RaceScrollList> self(this);
     module->database().RootReference().Child("RaceTimers 1").Child(raceID).Child(player).GetValueAsync(
         [self, row](const DbReadResult& own) {
             if (RaceScrollList* list = self.get()) list->ShowOwn(row, own);

@@ -136,6 +136,20 @@ TEST(RaceScrollListTest, AnUnreachableServerShowsTheCachedTexts) {
     EXPECT_EQ(rig.Row(1).time->text, "");
 }
 
+TEST(RaceScrollListTest, WithoutAUsablePlayerIdTheRowsAskNothingAndSayItOnce) {
+    for (const char* player : {"", "a/b"}) {
+        SCOPED_TRACE(player);
+        ScratchFolder folder("race-rows-nobody");
+        MenuRig rig(std::make_unique<LocalStore>(folder.path() / "records.db", kPlayer));
+        rig.engine.prefs().SetString(prefkeys::kUserID, player);
+        rig.engine.prefs().SetString(prefkeys::RaceTimeKey(0), "03:00:00");
+        LogCapture log;
+        rig.Open();
+        EXPECT_EQ(rig.Row(0).time->text, "03:00:00");
+        EXPECT_EQ(log.count("records: "), 1);
+    }
+}
+
 TEST(RaceScrollListTest, TheMenuBoardOpenedTwiceShowsOneSetOfRowsAndLeavesOutShortIds) {
     ScratchFolder folder("menu-board");
     const auto file = folder.path() / "records.db";
