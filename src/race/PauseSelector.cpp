@@ -3,6 +3,7 @@
 #include "controls/MenuCamera.h"
 #include "controls/SmoothFollow.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -66,15 +67,26 @@ void PauseSelector::pauseClick() {
     allAudioSources.clear();
     for (const Ref<AudioSource>& s : engine().FindObjectsOfType<AudioSource>())
         if (s->isActiveAndEnabled()) allAudioSources.push_back(s);
-    for (const Ref<AudioSource>& s : allAudioSources)
+    for (const Ref<AudioSource>& s : allAudioSources) {
         if (s->gameObject().name != kCameraName) s->SetEnabled(false);
+        else s->ignoreListenerPause = true;
+    }
+    // An engine switches its own sound back on every frame while its ignition is on, so
+    // disabling it is not enough: the listener's pause keeps it, and whatever else starts
+    // now, silent until the resume. The camera's sounds ignore it.
+    HoldListener(true);
     engine().SetTimeScale(kPausedTimeScale);
     SetActive(canvasPause, true);
     SetActive(canvasGame, false);
 }
 
+void PauseSelector::HoldListener(bool held) {
+    if (Ref<AudioListener> ears = engine().FindObjectOfType<AudioListener>()) ears->paused = held;
+}
+
 void PauseSelector::resumeClick() {
     isPaused = false;
+    HoldListener(false);
     Rewind(resumeAnimator);
     engine().SetTimeScale(kRacingTimeScale);
     SetActive(canvasPause, false);

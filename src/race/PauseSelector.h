@@ -71,6 +71,8 @@ public:
 
 private:
     void SetOrbitCamera(bool orbit) const;
+    /// Pauses (or lets go of) the scene's AudioListener.
+    void HoldListener(bool held);
     Sequence waitForNitro();
 };
 

@@ -5,6 +5,8 @@
 #include "content/SceneCatalog.h"
 #include "controls/MenuCamera.h"
 #include "controls/SmoothFollow.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "race/boostbar.h"
@@ -87,6 +89,28 @@ TEST(PauseSelector, ResumingBringsSoundsBackExceptTheNitroOnes) {
     rig.selector->pauseClick();
     rig.selector->resumeClick();
     EXPECT_FALSE(rig.nitroSound.enabled());
+}
+
+TEST(PauseSelector, AnEngineSoundSwitchedBackOnDuringThePausePlaysSilentUntilTheResume) {
+    PauseRig rig;
+    AudioListener& ears = rig.engine.CreateGameObject("Ears").AddComponent<AudioListener>();
+    const auto tone = AudioClip::Create("tone", 1.0);
+    for (AudioSource* s : {&rig.cameraSound, &rig.engineSound}) {
+        s->clip = tone;
+        s->loop = true;
+        s->Play();
+    }
+    rig.selector->pauseClick();
+    // What an engine with its ignition on does every frame.
+    rig.engineSound.SetEnabled(true);
+    rig.engineSound.Play();
+    rig.engine.RunFrame(kFrame);
+    EXPECT_TRUE(ears.paused);
+    EXPECT_EQ(rig.engineSound.effectiveVolume(), 0.f);
+    EXPECT_GT(rig.cameraSound.effectiveVolume(), 0.f);
+    rig.selector->resumeClick();
+    EXPECT_FALSE(ears.paused);
+    EXPECT_GT(rig.engineSound.effectiveVolume(), 0.f);
 }
 
 TEST(PauseSelector, ASoundCreatedDuringThePauseIsLeftAloneOnResume) {

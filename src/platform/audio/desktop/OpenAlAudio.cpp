@@ -372,28 +372,38 @@ void OpenAlAudio::EndRender(Engine& engine) {
             ++it;
         }
     }
-    for (const auto& ref : engine.FindObjectsOfType<AudioSource>(true)) {
-        const AudioSource* s = ref.get();
-        auto found = tracked_.find(s);
-        if (!s->isActiveAndEnabled()) {
-            if (found != tracked_.end()) {
-                Release(found->second);
-                tracked_.erase(found);
-            }
-            continue;
+    // Walked in place rather than through FindObjectsOfType: no list is built per frame.
+    for (const auto& go : engine.objects()) {
+        if (go->destroyRequested()) continue;
+        for (const auto& component : go->components()) {
+            AudioSource* s = ComponentCast<AudioSource>(component.get());
+            if (s) Follow(engine, *s, listener, masterPitch, dt);
         }
-        if (found == tracked_.end()) {
-            if (s->playSerial() == 0 && s->oneShots().empty()) continue;  // never played: nothing to follow yet
-            found = tracked_.emplace(s, Tracked{}).first;
-            found->second.source = ref;
-        }
-        const bool listenerPause = listener && listener->paused && !s->ignoreListenerPause;
-        engine.Guard("audio output", [&] {
-            Sync(found->second, *s, Place(*s, listener), masterPitch, s->isPaused() || listenerPause, dt);
-        });
     }
     if (frames_ % 300 == 0) CollectBuffers();
     if (loopback_) Render(dt);
+}
+
+void OpenAlAudio::Follow(Engine& engine, AudioSource& source, const AudioListener* listener, float masterPitch,
+                         double dt) {
+    AudioSource* s = &source;
+    auto found = tracked_.find(s);
+    if (!s->isActiveAndEnabled()) {
+        if (found != tracked_.end()) {
+            Release(found->second);
+            tracked_.erase(found);
+        }
+        return;
+    }
+    if (found == tracked_.end()) {
+        if (s->playSerial() == 0 && s->oneShots().empty()) return;  // never played: nothing to follow yet
+        found = tracked_.emplace(s, Tracked{}).first;
+        found->second.source = s;
+    }
+    const bool listenerPause = listener && listener->paused && !s->ignoreListenerPause;
+    engine.Guard("audio output", [&] {
+        Sync(found->second, *s, Place(*s, listener), masterPitch, s->isPaused() || listenerPause, dt);
+    });
 }
 
 void OpenAlAudio::CollectBuffers() {

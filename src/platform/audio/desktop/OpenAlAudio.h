@@ -142,6 +142,7 @@ private:
     bool OpenLoopback(int sampleRate);
     void Render(double seconds);
     Placement Place(const AudioSource& s, const AudioListener* listener) const;
+    void Follow(Engine& engine, AudioSource& s, const AudioListener* listener, float masterPitch, double dt);
     float MasterPitch() const;
     VoiceState Read(const Voice& v) const;
     void CollectBuffers();
