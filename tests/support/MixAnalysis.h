@@ -74,6 +74,21 @@ inline Levels Measure(const Recording& r, double from, double to) {
     return lv;
 }
 
+/// Level of the hiss in [from, to) seconds of the mono mix, dBFS: the RMS of the
+/// sample-to-sample difference, which lets the highs through and all but drops the engines'
+/// low notes (a 100 Hz tone loses 34 dB, a 5 kHz one gains 0.5).
+inline double HissDb(const Recording& r, double from, double to) {
+    const auto a = static_cast<std::size_t>(std::max(1.0, from * r.rate));
+    const auto e = std::min(r.mono.size(), static_cast<std::size_t>(std::max(0.0, to * r.rate)));
+    if (e <= a) return -200.0;
+    double sum = 0.0;
+    for (std::size_t i = a; i < e; ++i) {
+        const double d = (r.mono[i] - r.mono[i - 1]) * 0.5;
+        sum += d * d;
+    }
+    return Db(std::sqrt(sum / static_cast<double>(e - a)));
+}
+
 /// Amplitude of `hz` in [from, to) seconds of the mono mix (Goertzel, Hann window), 0..1.
 inline double Tone(const Recording& r, double hz, double from, double to) {
     const auto a = static_cast<std::size_t>(std::max(0.0, from * r.rate));

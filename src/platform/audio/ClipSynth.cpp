@@ -200,7 +200,8 @@ std::shared_ptr<AudioClip> ClipSynth::NitroEnd() {
 
 std::shared_ptr<AudioClip> ClipSynth::OverheatWarning() {
     double phase = 0.0;
-    return OneShot(kOverheatWarning, 2.0, 1u, 0.01, 0.7f, [&](double t, Noise&) {
+    // Under the explosion that follows it: an alarm, not the loudest thing in the mix.
+    return OneShot(kOverheatWarning, 2.0, 1u, 0.01, 0.5f, [&](double t, Noise&) {
         // Alternates two notes five times a second, the pair climbing from 600 Hz an octave up.
         const double base = 600.0 * std::pow(2.0, t / 2.0);
         const double hz = static_cast<int>(t * 10.0) % 2 == 0 ? base : base * 1.26;
@@ -218,7 +219,10 @@ std::shared_ptr<AudioClip> ClipSynth::Explosion() {
         // A thump falling from 80 to 30 Hz, a blast of noise and a rumble that lasts.
         const double thump = std::sin(kTwoPi * (30.0 * t + 50.0 * (1.0 - std::exp(-t * 6.0)) / 6.0)) * std::exp(-t * 4.0);
         const double crackle = (x > 0.97f ? 1.0 : 0.0) * std::exp(-t * 2.5);
-        return 0.9 * thump + 0.8 * low * std::exp(-t * 9.0) + 6.0 * rumble * std::exp(-t * 2.0) + 0.3 * crackle;
+        const double v = 0.9 * thump + 0.8 * low * std::exp(-t * 9.0) + 6.0 * rumble * std::exp(-t * 2.0) + 0.3 * crackle;
+        // Driven into saturation, so the blast and the rumble carry body, not only a peak:
+        // the wreck must stand out over engines at full revs and the warning before it.
+        return std::tanh(3.0 * v);
     });
 }
 

@@ -7,7 +7,10 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipSynth.h"
+#include "platform/audio/WavFileSink.h"
 #include "platform/core/Engine.h"
+#include "support/MixAnalysis.h"
+#include "support/ScratchFolder.h"
 
 namespace tv {
 namespace {
@@ -162,6 +165,84 @@ TEST_F(NullDeviceAudio, DestroyedSourceFreesItsVoices) {
     engine.Destroy(source->gameObject());
     Frames(2);
     EXPECT_EQ(audio->voiceCount(), 0);
+}
+
+/// An engine whose mix is recorded to a scratch WAV file, with a listener at the origin.
+struct RecordedAudio {
+    testing::ScratchFolder dir{"loopback"};
+    std::string path = (dir.path() / "mix.wav").string();
+    Engine engine;
+    OpenAlAudio* audio = nullptr;
+
+    RecordedAudio() {
+        std::string error;
+        auto file = WavFileSink::Open(path, OpenAlAudio::kLoopbackRate, error);
+        auto a = OpenAlAudio::CreateRecording(std::move(file));
+        audio = a.get();
+        engine.AddModule(std::move(a));
+        engine.CreateGameObject("Listener").AddComponent<AudioListener>();
+    }
+    mix::Recording Finish() {
+        audio->FinishRecording();
+        return mix::Load(path);
+    }
+};
+
+TEST(LoopbackAudio, RendersExactlyTheFramesOfTheGameClockWhateverTheFrameTime) {
+    RecordedAudio rec;
+    ASSERT_TRUE(rec.audio->isOpen());
+    ASSERT_TRUE(rec.audio->isLoopback());
+    // 1/144 s does not divide 48 kHz; the count is kept from the start, so nothing is lost.
+    for (int i = 0; i < 144; ++i) rec.engine.RunFrame(1.0 / 144.0);
+    EXPECT_EQ(rec.audio->renderedFrames(), 48000);
+    for (int i = 0; i < 7; ++i) rec.engine.RunFrame(0.0123);
+    EXPECT_EQ(rec.audio->renderedFrames(), std::llround((1.0 + 7 * 0.0123) * 48000));
+    const mix::Recording r = rec.Finish();
+    EXPECT_EQ(static_cast<std::int64_t>(r.mono.size()), rec.audio->renderedFrames());
+}
+
+TEST(LoopbackAudio, ACarsSoundIsOverTwentyDecibelsQuieterAtAHundredMetresThanAtFive) {
+    RecordedAudio rec;
+    GameObject& car = rec.engine.CreateGameObject("Car");
+    AudioSource& engineSound = car.AddComponent<AudioSource>([](AudioSource& s) {
+        s.playOnAwake = false;
+        s.loop = true;
+        // As the car templates set it.
+        s.spatialBlend = 1.f;
+        s.minDistance = 6.f;
+        s.maxDistance = 250.f;
+        s.outputMixerGroup = "Engines";
+    });
+    engineSound.clip = ClipSynth::EngineTone();
+    engineSound.Play();
+    car.transform().SetPosition(Vector3(0.f, 0.f, 5.f));
+    for (int i = 0; i < 60; ++i) rec.engine.RunFrame(1.0 / 60.0);
+    car.transform().SetPosition(Vector3(0.f, 0.f, 100.f));
+    for (int i = 0; i < 60; ++i) rec.engine.RunFrame(1.0 / 60.0);
+    const mix::Recording r = rec.Finish();
+    const double near = mix::Measure(r, 0.2, 1.0).rmsDb;
+    const double far = mix::Measure(r, 1.2, 2.0).rmsDb;
+    EXPECT_GT(near, -40.0);
+    EXPECT_GT(near - far, 20.0) << near << " dB at 5 m, " << far << " dB at 100 m";
+}
+
+TEST(LoopbackAudio, TheMixNeverPassesTheLimitersCeiling) {
+    RecordedAudio rec;
+    rec.audio->bus().SetLevel("Effects", 1.f);
+    // Twenty full-scale explosions at once, right at the listener.
+    for (int i = 0; i < 20; ++i) {
+        AudioSource& s = rec.engine.CreateGameObject("Bang").AddComponent<AudioSource>([](AudioSource& a) {
+            a.playOnAwake = false;
+        });
+        s.clip = ClipSynth::Explosion();
+        s.Play();
+    }
+    for (int i = 0; i < 60; ++i) rec.engine.RunFrame(1.0 / 60.0);
+    const mix::Recording r = rec.Finish();
+    const mix::Levels lv = mix::Measure(r, 0.0, 1.0);
+    EXPECT_EQ(lv.clipped, 0);
+    EXPECT_LE(lv.peakDb, -0.99);
+    EXPECT_GT(rec.audio->limiter()->limitedFrames(), 0);
 }
 
 } // namespace
