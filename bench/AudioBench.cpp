@@ -69,7 +69,7 @@ struct Race {
         auto place = [](tv::AudioSource& s, const char* group) {
             s.playOnAwake = false;
             s.spatialBlend = 1.f;
-            s.minDistance = 6.f;
+            s.minDistance = 3.f;
             s.maxDistance = 250.f;
             s.outputMixerGroup = group;
         };

@@ -43,8 +43,10 @@ GameObject& SceneKit::SunAndCamera(Engine& engine, const Vector3& cameraPosition
     view.transform().SetPosition(cameraPosition);
     view.transform().LookAt(lookAt);
     view.AddComponent<Camera>().farClipPlane = 1500.f;
-    // The ears ride with the camera, so the cars' sounds come from where they are seen.
-    view.AddComponent<AudioListener>();
+    // The ears ride with the camera, so the cars' sounds come from where they are seen,
+    // but 6 m along its view: the chase camera trails the car by about 7 m, so the player's
+    // own car is the nearest thing heard, not a rival passing the lens.
+    view.AddComponent<AudioListener>().earOffset = Vector3(0.f, 0.f, 6.f);
     return view;
 }
 

@@ -40,8 +40,8 @@ private:
 
     // Balanced by ear and by the recordings: engines carry the mix, the squeal sits under
     // them, effects (nitro, warning, explosion, gears) cut through.
-    std::array<Group, 5> groups_{{{kEngines, 0.30f}, {kTyres, 0.22f}, {kEffects, 0.35f}, {kUi, 0.40f},
-                                  {kMusic, 0.25f}}};
+    std::array<Group, 5> groups_{{{kEngines, 0.45f}, {kTyres, 0.32f}, {kEffects, 0.50f}, {kUi, 0.50f},
+                                  {kMusic, 0.35f}}};
 };
 
 } // namespace tv

@@ -254,7 +254,7 @@ OpenAlAudio::Placement OpenAlAudio::Place(const AudioSource& s, const AudioListe
     Vector3 local = s.transform().position();
     if (listener) {
         const Transform& ears = listener->transform();
-        local = glm::inverse(ears.rotation()) * (local - ears.position());
+        local = glm::inverse(ears.rotation()) * (local - listener->earPosition());
     }
     const float distance = glm::length(local);
     p.reference = std::max(s.minDistance, 1e-3f);

@@ -209,7 +209,7 @@ TEST(LoopbackAudio, ACarsSoundIsOverTwentyDecibelsQuieterAtAHundredMetresThanAtF
         s.loop = true;
         // As the car templates set it.
         s.spatialBlend = 1.f;
-        s.minDistance = 6.f;
+        s.minDistance = 3.f;
         s.maxDistance = 250.f;
         s.outputMixerGroup = "Engines";
     });
