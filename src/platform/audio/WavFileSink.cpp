@@ -86,6 +86,14 @@ void WavFileSink::Write(std::span<const float> s) {
         frames_ += static_cast<std::int64_t>(n / kChannels);
         s = s.subspan(n);
     }
+    // The sizes are brought up to date about once a second, so a run that ends without
+    // closing the file (killed, or its display gone) still leaves all but the last second
+    // playable.
+    if (frames_ - headerFrames_ >= rate_) {
+        WriteHeader();
+        std::fflush(file_);
+        headerFrames_ = frames_;
+    }
 }
 
 bool WavFileSink::Close() {

@@ -10,8 +10,8 @@
 namespace tv {
 
 /// Writes the mix to a 16-bit PCM stereo WAV file as it is rendered. The header's sizes
-/// are filled in by Close (or the destructor), so a run cut short still leaves a file
-/// that players open. The same samples give the same bytes.
+/// are kept up to date about once a second and at Close (or the destructor), so a run cut
+/// short still leaves a file that players open. The same samples give the same bytes.
 class WavFileSink {
 public:
     /// Opens (truncates) `path`. Null, with `error` naming the file and the reason, when it
@@ -38,6 +38,7 @@ private:
     std::string path_;
     int rate_;
     std::int64_t frames_ = 0;
+    std::int64_t headerFrames_ = 0;  // frames the header last counted
     bool failed_ = false;
     std::vector<std::int16_t> pcm_;
 };

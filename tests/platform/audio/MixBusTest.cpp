@@ -114,6 +114,22 @@ TEST(WavFileSink, WritesAPlayableSixteenBitStereoFileWithItsSizesFilledIn) {
     EXPECT_EQ(s16(54), -32767);
 }
 
+TEST(WavFileSink, ARecordingCutShortStillCountsAllButItsLastSecond) {
+    testing::ScratchFolder dir("wav");
+    const std::string path = (dir.path() / "cut.wav").string();
+    std::string error;
+    auto sink = WavFileSink::Open(path, 1000, error);
+    ASSERT_TRUE(sink) << error;
+    for (int i = 0; i < 25; ++i) sink->Write(std::vector<float>(100 * 2, 0.1f));  // 2.5 s at 1 kHz
+    // Read while still open, as a killed run leaves it.
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> b(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GE(b.size(), 44u);
+    const long counted = (b[40] | (b[41] << 8) | (b[42] << 16) | (b[43] << 24)) / 4;
+    EXPECT_GE(counted, 1500);
+    EXPECT_LE(counted, 2500);
+}
+
 TEST(WavFileSink, AFileThatCannotBeWrittenIsNamedInTheError) {
     std::string error;
     EXPECT_FALSE(WavFileSink::Open("/nonexistent-folder/mix.wav", 48000, error));
