@@ -1,9 +1,9 @@
 # The shipped ui-scripts walk the front door headless; a step that cannot act ends the run
 # with exit code 3, naming the step.
 add_test(NAME cli_ui_script_splash_menu_garage_race
-         COMMAND sh -c "rm -rf ${CMAKE_CURRENT_BINARY_DIR}/ui-data && $<TARGET_FILE:torvane> --headless --quiet --data-dir ${CMAKE_CURRENT_BINARY_DIR}/ui-data --ui-script ${CMAKE_CURRENT_SOURCE_DIR}/data/ui/race-teshka.json --flow-log ${CMAKE_CURRENT_BINARY_DIR}/ui-flow.jsonl && tail -1 ${CMAKE_CURRENT_BINARY_DIR}/ui-flow.jsonl")
+         COMMAND sh -c "rm -rf ${CMAKE_CURRENT_BINARY_DIR}/ui-data && $<TARGET_FILE:torvane> --headless --quiet --data-dir ${CMAKE_CURRENT_BINARY_DIR}/ui-data --ui-script ${CMAKE_CURRENT_SOURCE_DIR}/data/ui/race-teshka.json --flow-log ${CMAKE_CURRENT_BINARY_DIR}/ui-flow.jsonl && grep scene ${CMAKE_CURRENT_BINARY_DIR}/ui-flow.jsonl | grep -o 'name...[A-Za-z_]*' | tr '\\n' ' ' && tail -1 ${CMAKE_CURRENT_BINARY_DIR}/ui-flow.jsonl")
 set_tests_properties(cli_ui_script_splash_menu_garage_race PROPERTIES
-  PASS_REGULAR_EXPRESSION "\"event\":\"end\".*\"PlayerCar\":1.*\"colorTeshka\":\"1 2\".*\"scene\":{\"index\":4")
+  PASS_REGULAR_EXPRESSION "Startup name...Menu name...loading_screen_canvas name...GAME .*\"event\":\"end\".*\"PlayerCar\":1.*\"colorTeshka\":\"1 2\".*\"scene\":{\"index\":4")
 add_test(NAME cli_ui_script_free_ride_by_keys
          COMMAND sh -c "rm -rf ${CMAKE_CURRENT_BINARY_DIR}/ui-data-ride && $<TARGET_FILE:torvane> --headless --quiet --data-dir ${CMAKE_CURRENT_BINARY_DIR}/ui-data-ride --ui-script ${CMAKE_CURRENT_SOURCE_DIR}/data/ui/free-ride.json")
 add_test(NAME cli_ui_script_disabled_button_exits_3

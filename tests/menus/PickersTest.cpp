@@ -170,11 +170,20 @@ TEST(AcceptTuning, ShowingThePaintAgainKeepsOneEntryPerVariantAndTheChoiceOn) {
     EXPECT_EQ(rig.ShownPaint(), 2);
 }
 
-TEST(AcceptTuning, AiCarsShowOneVariantWhateverThePlayerStored) {
+TEST(AcceptTuning, TheRaceCarShowsTheStoredPaintAndAiCarsOneVariantEach) {
     FrontDoorRig rig;
-    rig.engine.prefs().SetString(prefkeys::kColorTrophyTruck, "0 2");
+    rig.engine.prefs().SetInt(prefkeys::kPlayerCar, 1);
+    LongPrefs::SetLong(rig.engine.prefs(), prefkeys::kSkinDeffault, 1);
+    rig.engine.prefs().SetString(prefkeys::kColorTeshka, "1 2");
     rig.Load(4);
     rig.Frames(2);
+    GameObject* player = rig.engine.FindWithTag("Igrok");
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->name, "Teshka");
+    Transform* body = player->transform().Find("Body");
+    ASSERT_TRUE(body);
+    for (int i = 0; i < body->childCount(); ++i)
+        EXPECT_EQ(body->GetChild(i)->gameObject().activeSelf(), body->GetChild(i)->gameObject().name == "Paint 2");
     int ai = 0;
     for (const auto& t : rig.engine.FindObjectsOfType<AcceptTuning>()) {
         if (!t->iaAI) {
