@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/input/KeyCode.h"
 
 namespace tv {
 
@@ -22,7 +23,12 @@ public:
     /// Candidates, in order of preference.
     std::vector<Ref<Button>> buttons;
 
+    void Start() override;
     void Update() override;
+
+private:
+    /// `keys` resolved once; names that are no key are reported at Start.
+    std::vector<KeyCode> codes_;
 };
 
 } // namespace tv
