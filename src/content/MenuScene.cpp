@@ -21,7 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/ObjectTemplate.h"
 #include "platform/render/Camera.h"
-#include "platform/render/MeshBuilder.h"
+#include "platform/render/ProceduralMesh.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -45,7 +45,19 @@ std::shared_ptr<const ObjectTemplate> DanceTemplate(Engine& e, int dance) {
     body.transform().SetLocalPosition(Vector3(0.f, 0.6f, 0.f));
     const Color colors[] = {{0.95f, 0.45f, 0.1f, 1.f}, {0.2f, 0.7f, 0.95f, 1.f}, {0.9f, 0.2f, 0.6f, 1.f},
                             {0.95f, 0.85f, 0.2f, 1.f}};
-    SceneKit::AddMesh(body, MeshBuilder::Capsule(0.22f, 1.1f), colors[dance % 4]);
+    // Described as data, so every copy builds its own mesh.
+    body.AddComponent<ProceduralMesh>([&](ProceduralMesh& m) {
+        m.shape = "capsule";
+        m.size = Vector3(0.22f, 1.1f, 0.f);
+        m.color = colors[dance % 4];
+    });
+    GameObject& head = e.CreateGameObject("Head", &body.transform());
+    head.transform().SetLocalPosition(Vector3(0.f, 0.75f, 0.f));
+    head.AddComponent<ProceduralMesh>([](ProceduralMesh& m) {
+        m.shape = "sphere";
+        m.size = Vector3(0.2f);
+        m.color = Color{0.95f, 0.8f, 0.65f, 1.f};
+    });
     figure.AddComponent<DancePreview>([&](DancePreview& d) {
         d.tempo = 1.5f + 0.75f * static_cast<float>(dance);
         d.spin = dance % 2 == 0 ? 240.f : -360.f;
