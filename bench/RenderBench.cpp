@@ -205,6 +205,8 @@ void BuildModelCars(Engine& engine, Scene& scene) {
             ModelPart part;
             part.object = &engine.CreateGameObject(path, &car.transform());
             part.node = path;
+            // As the templates have it: only the body, trim and cage cast shadows.
+            part.castShadows = path.rfind("Body/", 0) == 0 || path == "Trim";
             parts.push_back(part);
             scene.triangles += static_cast<std::int64_t>(model->nodes[n].mesh->triangleCount());
             ++scene.renderers;
