@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -172,6 +173,25 @@ TEST_F(MixRecording, TheSameSeedAndScriptGiveTheSameFileByteForByte) {
     const mix::Recording b = Record("second", args);
     ASSERT_GT(a.bytes.size(), 44u);
     EXPECT_TRUE(a.bytes == b.bytes);
+}
+
+TEST_F(MixRecording, RecordingTheMixChangesNeitherTheTelemetryNorTheResults) {
+    auto run = [&](const std::string& name, bool record) {
+        const std::string base = (scratch.path() / name).string();
+        std::string cmd = std::string("ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ") + TORVANE_BIN +
+                          " --headless --quiet --scene 4 --autopilot --seconds 20 --data-dir " + base + "-data" +
+                          " --telemetry " + base + ".csv --results " + base + ".json";
+        if (record) cmd += " --record-audio " + base + ".wav";
+        EXPECT_EQ(std::system((cmd + " > /dev/null 2>&1").c_str()), 0) << cmd;
+        auto read = [](const std::string& path) {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        return read(base + ".csv") + read(base + ".json");
+    };
+    const std::string silent = run("silent", false);
+    EXPECT_GT(silent.size(), 1000u);
+    EXPECT_TRUE(silent == run("recorded", true));
 }
 
 TEST_F(MixRecording, TheMasterVolumeIsStoredAndScalesTheWholeMix) {
