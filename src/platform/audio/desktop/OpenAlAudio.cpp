@@ -165,7 +165,19 @@ void OpenAlAudio::Render(double seconds) {
     }
 }
 
-bool OpenAlAudio::FinishRecording() { return recording_ ? recording_->Close() : true; }
+bool OpenAlAudio::FinishRecording() {
+    if (!recording_ || recordingFinished_) return true;
+    recordingFinished_ = true;
+    const bool ok = recording_->Close();
+    if (limiter_) {
+        char line[256];
+        std::snprintf(line, sizeof line, "audio: recorded %.3f s to %s; the limiter held %lld frames (lowest gain %.3f)",
+                      static_cast<double>(recording_->framesWritten()) / rate_, recording_->path().c_str(),
+                      static_cast<long long>(limiter_->limitedFrames()), static_cast<double>(limiter_->lowestGain()));
+        Log::debug(line);
+    }
+    return ok;
+}
 
 OpenAlAudio::~OpenAlAudio() {
     if (!context_) return;

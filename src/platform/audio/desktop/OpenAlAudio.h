@@ -155,6 +155,7 @@ private:
     AudioBus bus_;
     std::optional<MasterLimiter> limiter_;
     std::unique_ptr<WavFileSink> recording_;
+    bool recordingFinished_ = false;
     std::vector<float> mix_;  // one render chunk, interleaved stereo
     double clock_ = 0.0;      // seconds of game frames the loopback has been asked for
     std::int64_t renderedFrames_ = 0;
