@@ -3,8 +3,27 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string_view>
+
+#include "platform/core/TextExcerpt.h"
 
 namespace tv {
+
+namespace {
+// The parser's messages repeat the offending value; a huge one is quoted by its start.
+std::string QuoteShort(std::string message, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string_view::npos)
+            arg.remove_prefix(eq + 1);
+        if (arg.size() <= 60) continue;
+        const std::string whole(arg), shortForm = ShortenText(arg);
+        for (auto at = message.find(whole); at != std::string::npos; at = message.find(whole, at + shortForm.size()))
+            message.replace(at, whole.size(), shortForm);
+    }
+    return message;
+}
+} // namespace
 
 bool CommandLine::Parse(int argc, char** argv, int& exitCode) {
     CLI::App app{"Torvane, an arcade car game. Without --headless it opens a window."};
@@ -21,7 +40,7 @@ bool CommandLine::Parse(int argc, char** argv, int& exitCode) {
         exitCode = 0;
         return false;
     } catch (const CLI::ParseError& e) {
-        std::cerr << "torvane: " << e.what() << "\n" << "Run with --help for the list of flags.\n";
+        std::cerr << "torvane: " << QuoteShort(e.what(), argc, argv) << "\n" << "Run with --help for the list of flags.\n";
         exitCode = 2;
         return false;
     }

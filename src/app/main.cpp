@@ -22,6 +22,7 @@
 #include "platform/audio/ClipSynth.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextExcerpt.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/PhysicsStepTimer.h"
 #include "platform/render/RenderPipeline.h"
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
     cli.Add([&](CLI::App& app) { audio.Register(app); });
     int exitCode = 0;
     if (!cli.Parse(argc, argv, exitCode)) return exitCode;
+    if (const std::string problem = options.Check(); !problem.empty()) {
+        std::fprintf(stderr, "torvane: %s\n", problem.c_str());
+        return 2;
+    }
     tv::ContentOptions content;
     if (!drive.Resolve(content) || !ui.Load()) return 2;
     tv::Log::setEchoToStderr(!options.quiet);
@@ -112,7 +117,7 @@ int main(int argc, char** argv) {
                                               : engine.sceneRegistry().Find(options.scene) != nullptr;
     if (!known) {
         std::fprintf(stderr, "torvane: --scene %s: no such scene (build indices 0-7 or a scene name such as GAME, FreeRide or ProvingGround)\n",
-                     options.scene.c_str());
+                     tv::ShortenText(options.scene).c_str());
         return 2;
     }
     ui.Attach(engine, scriptEndsRun && desktop.quitAfter <= 0.0,
