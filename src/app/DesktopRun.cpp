@@ -133,13 +133,16 @@ int DesktopRun::Run(Engine& engine, DesktopWindow& window, const DesktopOptions&
         renderer->FinishFrame(engine);
         // The first frames build GPU buffers and warm caches; keep them out of the averages.
         if (options.frameStats && engine.time().frameCount > 30) sum.Add(renderer->stats());
+        // The --screenshot run exists for its picture: one that could not be written fails the run.
+        if (quit && renderer->failedScreenshots() > 0 && !options.screenshot.empty()) engine.RequestQuit(1);
         if (quit) running = false;
 
         const int target = renderer->settings().targetFrameRate;
         pacer.Wait(target > 0 ? target : window.displayRefreshRate());
     }
     if (options.frameStats) sum.Print();
-    return 0;
+    engine.EndRun();
+    return engine.exitCode();
 }
 
 } // namespace tv

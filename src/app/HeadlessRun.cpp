@@ -26,7 +26,8 @@ int HeadlessRun::Run(Engine& engine, const AppOptions& options) {
                 static_cast<long long>(engine.time().fixedStepCount - steps0),
                 engine.time().unscaledTime - sim0, wall);
     std::fflush(stdout);
-    return 0;
+    engine.EndRun();
+    return engine.exitCode();
 }
 
 } // namespace tv

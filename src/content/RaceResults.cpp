@@ -1,12 +1,12 @@
 #include "content/RaceResults.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/ui/Text.h"
 #include "race/RankManager.h"
@@ -89,7 +89,7 @@ void RaceResults::OnDestroy() {
 }
 
 void RaceResults::Write() {
-    written = true;
+    written = true;  // one attempt: a failed write is reported, not retried every frame
     nlohmann::ordered_json out;
     out["finished"] = finished_;
     out["place"] = place_;
@@ -120,12 +120,12 @@ void RaceResults::Write() {
         }
         out["board"] = std::move(board);
     }
-    std::ofstream f(file);
-    if (!f) {
-        Log::error("results: cannot write '" + file + "'");
+    std::string error;
+    if (!OutputFile::WriteWhole(file, out.dump(2) + "\n", error)) {
+        Log::error("results: " + error);
+        engine().RequestQuit(1);
         return;
     }
-    f << out.dump(2) << "\n";
     Log::info("results: " + file + (finished_ ? " (finished)" : " (not finished)"));
 }
 

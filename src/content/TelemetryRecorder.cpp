@@ -26,17 +26,28 @@ namespace tv {
 TV_DEFINE_COMPONENT(TelemetryRecorder)
 
 void TelemetryRecorder::Start() {
-    out_.reset(std::fopen(file.c_str(), "w"));
-    if (!out_) {
-        Log::error("telemetry: cannot write '" + file + "'");
+    std::string error;
+    if (!out_.Open(file, error)) {
+        Log::error("telemetry: " + error);
+        engine().RequestQuit(1);
         return;
     }
     StartSequence(Record(), "Record");
 }
 
+void TelemetryRecorder::Check(bool written) {
+    if (written) return;
+    Log::error("telemetry: " + out_.error() + "; the run ends here");
+    StopSequence("Record");
+    engine().RequestQuit(1);
+}
+
 void TelemetryRecorder::OnDestroy() {
-    if (out_) std::fflush(out_.get());
-    out_.reset();
+    const bool reported = !out_.error().empty();
+    if (out_.isOpen() && !out_.Close() && !reported) {
+        Log::error("telemetry: " + out_.error());
+        engine().RequestQuit(1);
+    }
 }
 
 bool TelemetryRecorder::Bind() {
@@ -70,7 +81,7 @@ bool TelemetryRecorder::Bind() {
         header += ",w" + std::to_string(i) + "_sideways_slip";
     }
     header += "\n";
-    std::fputs(header.c_str(), out_.get());
+    Check(out_.Write(header));
     return true;
 }
 
@@ -79,6 +90,9 @@ Sequence TelemetryRecorder::Record() {
     for (;;) {
         co_await NextPhysicsStep{};
         for (const Car& car : cars_) WriteRow(car);
+        // Each step's rows reach the file before the next step, so a full disk ends the run
+        // at once with its reason instead of a file cut short without a word.
+        Check(out_.Flush());
     }
 }
 
@@ -112,7 +126,7 @@ double DriftAngle(const Vector3& forward, const Vector3& velocity) {
 } // namespace
 
 void TelemetryRecorder::WriteRow(const Car& car) {
-    if (!car.vp || !out_) return;
+    if (!car.vp || !out_.isOpen()) return;
     VehicleParent& v = *car.vp;
     const Vector3 p = v.transform().position();
     const Vector3 vel = v.rb ? v.rb->velocity() : Vector3(0.f);
@@ -155,7 +169,7 @@ void TelemetryRecorder::WriteRow(const Car& car) {
         Append(row_, w ? w->sidewaysSlip : 0.0, 5);
     }
     row_ += "\n";
-    std::fputs(row_.c_str(), out_.get());
+    out_.Write(row_);
 }
 
 } // namespace tv

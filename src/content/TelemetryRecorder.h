@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/OutputFile.h"
 
 namespace tv {
 
@@ -35,11 +34,6 @@ public:
     void OnDestroy() override;
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* f) const {
-            if (f) std::fclose(f);
-        }
-    };
     /// One recorded car and the parts its columns read.
     struct Car {
         Ref<VehicleParent> vp;
@@ -57,7 +51,10 @@ private:
     bool Bind();
     void WriteRow(const Car& car);
 
-    std::unique_ptr<std::FILE, FileCloser> out_;
+    /// Ends the run with a message naming the file when a write fails.
+    void Check(bool written);
+
+    OutputFile out_;
     std::vector<Car> cars_;
     std::string row_;
 };

@@ -29,17 +29,21 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-    // Components may look at each other while being torn down; destroy them all first
-    // (OnDisable, OnDestroy) and only then free the memory.
-    std::vector<GameObject*> roots = rootObjects();
-    for (const auto& go : objects_) go->persistent_ = false;
-    DestroyNow(roots);
+    EndRun();
     for (auto& run : runs_)
         if (run->handle) run->handle.destroy();
     runs_.clear();
     // Modules go before the engine's own services (the preferences): a module may unhook
     // itself from them as it goes, last added first.
     while (!modules_.empty()) modules_.pop_back();
+}
+
+void Engine::EndRun() {
+    // Components may look at each other while being torn down; destroy them all first
+    // (OnDisable, OnDestroy) and only then free the memory.
+    std::vector<GameObject*> roots = rootObjects();
+    for (const auto& go : objects_) go->persistent_ = false;
+    DestroyNow(roots);
 }
 
 // ---------------------------------------------------------------- objects

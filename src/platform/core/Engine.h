@@ -92,9 +92,19 @@ public:
     void RunFor(double seconds, double frameTime = 1.0 / 60.0);
 
     /// Asks the application to end after the current frame (a finished headless run, a
-    /// quit control). The engine itself keeps running frames if asked to.
-    void RequestQuit() { quitRequested_ = true; }
+    /// quit control). The engine itself keeps running frames if asked to. A non-zero
+    /// `exitCode` marks the run as failed (an output that could not be written, a scene that
+    /// could not be built); the highest code asked for is the program's exit code.
+    void RequestQuit(int exitCode = 0) {
+        quitRequested_ = true;
+        if (exitCode > exitCode_) exitCode_ = exitCode;
+    }
     bool quitRequested() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
+    /// Destroys every object now, survivors of scene loads too, as the end of a run: what
+    /// their OnDestroy writes (results, the end of the telemetry) is done, and its failures
+    /// counted in exitCode(), before the program returns it.
+    void EndRun();
 
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
@@ -281,6 +291,7 @@ private:
     std::uint64_t nextRunId_ = 1;
     bool inFrame_ = false;
     bool quitRequested_ = false;
+    int exitCode_ = 0;
     bool listsDirty_ = false;
 };
 

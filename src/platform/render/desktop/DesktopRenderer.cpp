@@ -704,7 +704,7 @@ void DesktopRenderer::FinishFrame(Engine& engine) {
     const int w = window_.drawableWidth(), h = window_.drawableHeight();
     if (overlayVisible) overlay_.Draw(OverlayLines(engine), w, h);
     if (!pendingScreenshot_.empty()) {
-        ScreenshotWriter::CaptureBackBuffer(pendingScreenshot_, w, h);
+        if (!ScreenshotWriter::CaptureBackBuffer(pendingScreenshot_, w, h)) ++failedScreenshots_;
         pendingScreenshot_.clear();
     }
     window_.Swap();

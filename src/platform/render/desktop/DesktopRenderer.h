@@ -50,6 +50,8 @@ public:
 
     bool drawing() const override { return true; }
     bool RequestScreenshot(const std::string& path) override;
+    /// Screenshots that could not be written so far (each was logged with its reason).
+    int failedScreenshots() const { return failedScreenshots_; }
 
     void BeginFrame();
     void RenderCamera(Engine& engine, Component& camera) override;
@@ -169,6 +171,7 @@ private:
     std::unordered_set<std::string> reported_;
     std::vector<ScreenPass> screenPasses_;
     std::string pendingScreenshot_;
+    int failedScreenshots_ = 0;
     std::int64_t frame_ = 0;
     bool cameraDrawn_ = false;
     /// This frame's cameras draw straight into the window (no scene target, no copy).
