@@ -28,6 +28,7 @@
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/desktop/DesktopWindow.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/UiPointerRouter.h"
 
 namespace {
@@ -112,6 +113,25 @@ int main(int argc, char** argv) {
     if (!audio.AddOutput(engine, window != nullptr)) return 2;
     tv::AppSettings::StartProcess(engine.prefs());
     tv::SceneCatalog::RegisterAll(engine, content);
+    // A scene whose content could not be loaded ends a headless run with its reason; a
+    // window goes back to the scene before it and shows the reason there.
+    auto failureNote = std::make_shared<std::string>();
+    const bool windowed = window != nullptr;
+    engine.SetSceneFailureHandler([&engine, failureNote, windowed](const std::string& scene, const std::string& message,
+                                                                   int previous) {
+        if (windowed && previous >= 0) {
+            *failureNote = "Scene " + scene + " could not be loaded: " + message;
+            engine.LoadScene(previous);
+            return;
+        }
+        std::fprintf(stderr, "torvane: scene %s could not be built: %s\n", scene.c_str(), message.c_str());
+        engine.RequestQuit(2);
+    });
+    engine.AddSceneLoadedListener([&engine, failureNote](const tv::ActiveScene&) {
+        if (failureNote->empty()) return;
+        if (tv::Ref<tv::Toast> toast = engine.FindObjectOfType<tv::Toast>()) toast->Show(*failureNote, 6.f);
+        failureNote->clear();
+    });
 
     const bool known = IsIndex(options.scene) ? engine.sceneRegistry().Find(std::stoi(options.scene)) != nullptr
                                               : engine.sceneRegistry().Find(options.scene) != nullptr;

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextExcerpt.h"
 
 namespace tv {
 
@@ -30,22 +31,20 @@ void ClearPlayerTags(nlohmann::json& node) {
         for (auto& child : node["children"]) ClearPlayerTags(child);
 }
 
-/// Applies one kit to the car's root: its "components" and "children" are appended, and each
-/// entry of "set" ({"type": T, field: value, ...}) overrides fields of the root's first
-/// component of type T. False (with `error` naming the kit file and JSON path) when the kit
-/// is not of that form.
-bool AddKit(nlohmann::json& car, const nlohmann::json& kit, const std::string& source, std::string& error) {
+} // namespace
+
+bool CarCatalog::AddKit(nlohmann::json& car, const nlohmann::json& kit, const std::string& source, std::string& error) {
     if (!kit.is_object()) {
-        error = source + ": $: a kit is an object with \"components\", \"children\" and \"set\"";
+        error = source + ": /: a kit is an object with \"components\", \"children\" and \"set\"";
         return false;
     }
     for (const auto& [key, value] : kit.items()) {
         if (key != "components" && key != "children" && key != "set") {
-            error = source + ": $." + key + ": unknown key (a kit has \"components\", \"children\" and \"set\")";
+            error = source + ": /" + ShortenText(key) + ": unknown key (a kit has \"components\", \"children\" and \"set\")";
             return false;
         }
         if (!value.is_array()) {
-            error = source + ": $." + key + ": expected an array";
+            error = source + ": /" + key + ": expected an array";
             return false;
         }
         if (key != "set") {
@@ -55,7 +54,7 @@ bool AddKit(nlohmann::json& car, const nlohmann::json& kit, const std::string& s
             continue;
         }
         for (std::size_t i = 0; i < value.size(); ++i) {
-            const std::string where = source + ": $.set[" + std::to_string(i) + "]";
+            const std::string where = source + ": /set/" + std::to_string(i);
             const nlohmann::json& entry = value[i];
             if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
                 error = where + ": expected an object with a \"type\"";
@@ -78,11 +77,11 @@ bool AddKit(nlohmann::json& car, const nlohmann::json& kit, const std::string& s
     }
     return true;
 }
-} // namespace
 
 std::shared_ptr<const ObjectTemplate> CarCatalog::Share(std::string_view name, Variant variant, std::string_view kit) {
     const std::string key = std::string(name) + (variant == Variant::AI ? "#AI" : "") + "+" + std::string(kit);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    // A template that failed is read again next time, so each scene that needs it hears why.
+    if (auto it = cache_.find(key); it != cache_.end() && it->second) return it->second;
 
     auto& slot = cache_[key];
     const auto file = AssetLocator::Find("cars/" + std::string(name) + ".json");
@@ -90,6 +89,7 @@ std::shared_ptr<const ObjectTemplate> CarCatalog::Share(std::string_view name, V
     auto json = JsonReader::ReadFile(file, ObjectTemplate::kFileLimits, error);
     if (!json) {
         Log::error("car template " + error);
+        engine_.ReportContentFailure("car template " + error);
         return nullptr;
     }
     nlohmann::json data = std::move(*json);
@@ -109,10 +109,13 @@ std::shared_ptr<const ObjectTemplate> CarCatalog::Share(std::string_view name, V
         auto kitJson = JsonReader::ReadFile(kitFile, ObjectTemplate::kFileLimits, error);
         if (!kitJson) {
             Log::error("car kit " + error);
+            engine_.ReportContentFailure("car kit " + error);
             return nullptr;
         }
         if (!data.is_object() || !AddKit(data, *kitJson, kitFile.string(), error)) {
-            Log::error("car kit " + (error.empty() ? kitFile.string() + ": the car is not an object" : error));
+            const std::string message = "car kit " + (error.empty() ? kitFile.string() + ": the car is not an object" : error);
+            Log::error(message);
+            engine_.ReportContentFailure(message);
             return nullptr;
         }
         source += " + " + kitFile.string();
@@ -120,6 +123,7 @@ std::shared_ptr<const ObjectTemplate> CarCatalog::Share(std::string_view name, V
     auto built = ObjectTemplate::FromJson(std::move(data), source, engine_.types(), error);
     if (!built) {
         Log::error("car template " + error);
+        engine_.ReportContentFailure("car template " + error);
         return nullptr;
     }
     slot = std::make_shared<const ObjectTemplate>(std::move(*built));

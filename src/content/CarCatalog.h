@@ -37,6 +37,12 @@ public:
     /// The same template, shared, for holders that keep it beyond this catalog.
     std::shared_ptr<const ObjectTemplate> Share(std::string_view name, Variant variant, std::string_view kit = {});
 
+    /// Applies one kit to the car's root: its "components" and "children" are appended, and
+    /// each entry of "set" ({"type": T, field: value, ...}) overrides fields of the root's
+    /// first component of type T. False (with `error` naming the kit file and JSON path) when
+    /// the kit is not of that form.
+    static bool AddKit(nlohmann::json& car, const nlohmann::json& kit, const std::string& source, std::string& error);
+
 private:
     Engine& engine_;
     std::map<std::string, std::shared_ptr<const ObjectTemplate>> cache_;

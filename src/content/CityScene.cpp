@@ -80,8 +80,9 @@ Common BuildCommon(Engine& engine, const ContentOptions& options) {
     std::string error;
     if (auto map = CityMap::LoadFile(AssetLocator::Find(CityScene::kMapFile), error)) {
         c.city = CityBuilder::Build(engine, *map);
-    } else
-        Log::error("city: the map could not be loaded; the scene has no streets");
+    } else {
+        engine.ReportContentFailure("city map " + error);
+    }
 
     GameObject& canvas = SceneKit::Canvas(engine);
     c.canvas = &canvas;

@@ -685,7 +685,12 @@ void Engine::ProcessSceneLoad() {
     }
 }
 
+void Engine::ReportContentFailure(std::string_view message) {
+    if (building_ && buildFailure_.empty()) buildFailure_ = std::string(message);
+}
+
 void Engine::DoLoad(const SceneEntry& entry) {
+    const int previousBuildIndex = activeScene_.isLoaded ? activeScene_.buildIndex : -1;
     for (auto& m : modules_) m->SceneUnloading(*this);
     std::vector<GameObject*> doomed;
     for (GameObject* r : rootObjects())
@@ -703,17 +708,29 @@ void Engine::DoLoad(const SceneEntry& entry) {
     Log::debug("scene loaded: " + entry.name + " (build index " + std::to_string(entry.buildIndex) + ")");
     bool wasInFrame = inFrame_;
     inFrame_ = true;  // destroys requested while building wait for the end of the build
+    buildFailure_.clear();
+    building_ = true;
     if (entry.build) {
         try {
             entry.build(*this);
         } catch (const std::exception& e) {
             Log::error("building scene " + entry.name + " failed: " + e.what());
+            if (buildFailure_.empty()) buildFailure_ = e.what();
         }
     }
+    building_ = false;
     inFrame_ = wasInFrame;
     for (auto& m : modules_) m->SceneLoaded(*this);
     for (auto& l : sceneLoadedListeners_) l(activeScene_);
     if (!inFrame_) ProcessDestroys();
+    if (!buildFailure_.empty()) {
+        // Half a scene is no scene: the run does not go on as if it had loaded.
+        const std::string message = std::move(buildFailure_);
+        buildFailure_.clear();
+        Log::error("scene " + entry.name + " could not be built: " + message);
+        if (sceneFailureHandler_) sceneFailureHandler_(entry.name, message, previousBuildIndex);
+        else RequestQuit(2);
+    }
 }
 
 // ---------------------------------------------------------------- modules and settings

@@ -132,6 +132,15 @@ public:
     void AddSceneLoadReset(std::function<void()> reset);
     /// Called after a scene is built.
     void AddSceneLoadedListener(std::function<void(const ActiveScene&)> listener);
+    /// Content a scene builder could not load (a car template, the map): the scene is not
+    /// playable. Called while a scene is being built; the first message is kept.
+    void ReportContentFailure(std::string_view message);
+    /// Called at the end of a load whose build reported a failure or threw, with the scene's
+    /// name, the message and the build index of the scene before it (-1 for none). Without
+    /// a handler the run ends with exit code 2.
+    using SceneFailureHandler = std::function<void(const std::string& scene, const std::string& message,
+                                                   int previousBuildIndex)>;
+    void SetSceneFailureHandler(SceneFailureHandler handler) { sceneFailureHandler_ = std::move(handler); }
 
     // ---- modules, types, settings ----
     void AddModule(std::unique_ptr<EngineModule> module);
@@ -266,6 +275,9 @@ private:
     int nextCameraRenderHook_ = 1;
     std::vector<std::function<void()>> sceneLoadResets_;
     std::vector<std::function<void(const ActiveScene&)>> sceneLoadedListeners_;
+    SceneFailureHandler sceneFailureHandler_;
+    std::string buildFailure_;
+    bool building_ = false;
     std::unordered_set<std::string> reportedErrors_;
     std::unique_ptr<PreferenceStore> prefs_;
     SceneRegistry sceneRegistry_;

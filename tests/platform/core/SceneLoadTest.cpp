@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -98,6 +100,38 @@ TEST(RandomStreams, TheSameSeedGivesTheSameSimulationWhateverTheEffectsDraw) {
     Engine b(EngineConfig{42});
     for (int i = 0; i < 100; ++i) b.effectsRandom().Value();  // a window draws particle noise
     for (int i = 0; i < 10; ++i) EXPECT_EQ(a.random().NextU32(), b.random().NextU32());
+}
+
+TEST_F(Scenes, ASceneWhoseContentFailsEndsTheRunWithExitCode2) {
+    e.sceneRegistry().Add({2, "Broken", {}, [](Engine& en) {
+                               en.CreateGameObject("half");
+                               en.ReportContentFailure("cars/x.json: /mass: 1e+39 is outside");
+                               en.ReportContentFailure("a second problem is not the reason");
+                           }});
+    ASSERT_TRUE(e.LoadScene(1));
+    EXPECT_FALSE(e.quitRequested());
+    LogCapture log;
+    ASSERT_TRUE(e.LoadScene(2));
+    EXPECT_TRUE(e.quitRequested());
+    EXPECT_EQ(e.exitCode(), 2);
+    EXPECT_TRUE(log.contains("scene Broken could not be built: cars/x.json: /mass: 1e+39 is outside"));
+}
+
+TEST_F(Scenes, AFailedSceneTellsItsHandlerTheSceneBeforeIt) {
+    e.sceneRegistry().Add({2, "Broken", {}, [](Engine& en) { throw std::runtime_error("no map"); }});
+    std::string seen;
+    int previous = -2;
+    e.SetSceneFailureHandler([&](const std::string& scene, const std::string& message, int before) {
+        seen = scene + ": " + message;
+        previous = before;
+        e.LoadScene(before);
+    });
+    ASSERT_TRUE(e.LoadScene(4));
+    ASSERT_TRUE(e.LoadScene(2));
+    EXPECT_EQ(seen, "Broken: no map");
+    EXPECT_EQ(previous, 4);
+    EXPECT_EQ(e.activeScene().buildIndex, 4);  // back where it was
+    EXPECT_FALSE(e.quitRequested());
 }
 
 } // namespace
