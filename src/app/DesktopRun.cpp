@@ -141,7 +141,6 @@ int DesktopRun::Run(Engine& engine, DesktopWindow& window, const DesktopOptions&
         pacer.Wait(target > 0 ? target : window.displayRefreshRate());
     }
     if (options.frameStats) sum.Print();
-    engine.EndRun();
     return engine.exitCode();
 }
 

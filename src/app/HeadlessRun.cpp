@@ -26,7 +26,6 @@ int HeadlessRun::Run(Engine& engine, const AppOptions& options) {
                 static_cast<long long>(engine.time().fixedStepCount - steps0),
                 engine.time().unscaledTime - sim0, wall);
     std::fflush(stdout);
-    engine.EndRun();
     return engine.exitCode();
 }
 

@@ -149,5 +149,9 @@ int main(int argc, char** argv) {
 
     int code = window ? tv::DesktopRun::Run(engine, *window, desktop) : tv::HeadlessRun::Run(engine, options);
     if (!records.FinishPending(engine) && code == 0) code = 1;
+    // The scene ends before the program does: what it writes as it goes (the results of an
+    // unfinished race, the end of the telemetry) is done, and a failure there still counts.
+    engine.EndRun();
+    if (engine.exitCode() > code) code = engine.exitCode();
     return ui.Finish(code);
 }
