@@ -91,6 +91,12 @@ bool PreferenceStore::Open(const fs::path& dir) {
         }
         result = db_.Open(file, sink);
     }
+    if (result.status == PrefsDatabase::Status::ReadOnly) {
+        // What could be read is used; only the saving is lost, and the player is told once.
+        Log::error("preferences: '" + file.string() + "' can be read but not written (" + result.message +
+                   "); changes are kept in memory for this run and will not be saved");
+        return false;
+    }
     if (result.status != PrefsDatabase::Status::Ok) {
         entries_.clear();
         Log::error("preferences: cannot use '" + file.string() + "': " + result.message + memoryOnly);

@@ -29,8 +29,12 @@ namespace tv {
 /// A file that is damaged or not a database is never emptied: it is logged, renamed to
 /// "prefs.db.corrupt-YYYYMMDD-HHMMSS" (its -wal/-shm files alongside as
 /// "...-HHMMSS-wal"/"-shm", so the set still opens as one database) and a fresh file is
-/// started. If the folder or file cannot be written, the store logs it and keeps its
-/// entries in memory only for this run.
+/// started; nothing is written to such a file before it is set aside, and a database of
+/// another program (tables but no prefs table) is set aside the same way. A store that can be
+/// read but not written (read-only file or folder, "prefs" a view, a newer schema, which is
+/// never downgraded) gives its entries; changes stay in memory for this run, said once. A
+/// FIFO or device in the file's place, or a folder that cannot be created, leaves the store
+/// in memory only.
 ///
 /// A default-constructed store is empty and in memory. Owned value: move it, don't share it.
 class PreferenceStore {

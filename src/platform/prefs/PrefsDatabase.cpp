@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -110,68 +111,109 @@ PrefsDatabase::Statement PrefsDatabase::Prepare(const char* sql, int& code) {
 PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file, const RowSink& sink) {
     Close();
     file_ = file;
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    const bool exists = !ec && std::filesystem::exists(status);
+    // A FIFO or a device would block or read without end; only a plain file is a store.
+    if (exists && !std::filesystem::is_regular_file(status)) return {Status::Unavailable, "not a regular file"};
     if (HasForeignHeader(file)) return {Status::Corrupt, "not an SQLite database"};
 
     sqlite3* raw = nullptr;
     int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw); // sqlite3 hands back a handle even on failure; it must still be closed
+    std::string readOnly;  // why the file can only be read ("" while it can be written)
+    if (code != SQLITE_OK && exists) {
+        Close();
+        raw = nullptr;
+        code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        db_.reset(raw);
+        readOnly = "it cannot be opened for writing";
+    }
     if (code != SQLITE_OK) return Fail(code, "cannot open");
     sqlite3_extended_result_codes(db_.get(), 1);
     sqlite3_busy_timeout(db_.get(), 2000);
+    if (readOnly.empty() && sqlite3_db_readonly(db_.get(), "main") == 1) readOnly = "the file is read-only";
 
-    // Look before writing anything: a damaged file or a foreign table must be set aside as
-    // it was found, not switched to WAL first.
+    // Look before writing anything: a damaged file or another program's database must be set
+    // aside as it was found, not switched to WAL or stamped with our version first.
+    std::string prefsType;
+    std::int64_t tables = 0;
     {
-        Statement tables = Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", code);
+        Statement what = Prepare("SELECT (SELECT type FROM sqlite_schema WHERE name = 'prefs'),"
+                                 " (SELECT count(*) FROM sqlite_schema WHERE type = 'table')", code);
         if (code != SQLITE_OK) return Fail(code, "cannot read the file");
-        code = sqlite3_step(tables.get());
-        if (code != SQLITE_ROW && code != SQLITE_DONE) return Fail(code, "cannot read the file");
-        if (code == SQLITE_ROW) {
-            Statement probe = Prepare(kSelectSql, code);
-            if (code != SQLITE_OK) {
-                // The table exists but not in our layout.
-                OpenResult result{Status::Corrupt, std::string("unreadable schema: ") + sqlite3_errmsg(db_.get())};
-                Close();
-                return result;
-            }
-        }
+        code = sqlite3_step(what.get());
+        if (code != SQLITE_ROW) return Fail(code, "cannot read the file");
+        prefsType = ColumnText(what.get(), 0);
+        tables = sqlite3_column_int64(what.get(), 1);
     }
+    if (prefsType.empty() && tables > 0) {
+        Close();
+        return {Status::Corrupt, "another program's database (it has tables but no prefs table)"};
+    }
+    int version = 0;
+    {
+        Statement pragma = Prepare("PRAGMA user_version", code);
+        if (code != SQLITE_OK) return Fail(code, "cannot read the file");
+        code = sqlite3_step(pragma.get());
+        if (code != SQLITE_ROW) return Fail(code, "cannot read the schema version");
+        version = sqlite3_column_int(pragma.get(), 0);
+    }
+    if (version > kSchemaVersion && readOnly.empty())
+        readOnly = "it was written by a newer version of the game (schema " + std::to_string(version) + ", ours " +
+                   std::to_string(kSchemaVersion) + ")";
+    if (!prefsType.empty() && prefsType != "table" && readOnly.empty()) readOnly = "'prefs' is a " + prefsType + ", not a table";
+
+    if (!prefsType.empty()) {
+        Statement select = Prepare(kSelectSql, code);
+        if (code != SQLITE_OK) {
+            // The table exists but not in our layout.
+            OpenResult result{Status::Corrupt, std::string("unreadable schema: ") + sqlite3_errmsg(db_.get())};
+            Close();
+            return result;
+        }
+        LoadRows(select.get(), sink, code);
+        if (code != SQLITE_DONE) return Fail(code, "cannot read the entries");
+    }
+    if (!readOnly.empty()) {
+        Close();
+        return {Status::ReadOnly, readOnly};
+    }
+
+    // From here on the file is ours to write; a refusal now (another program holding it, the
+    // folder turned read-only) still leaves the rows read above.
+    auto cannotWrite = [&](int failed, std::string_view what) -> OpenResult {
+        if (IsDamage(failed)) return Fail(failed, what);
+        OpenResult result{Status::ReadOnly, std::string(what) + ": " + sqlite3_errmsg(db_.get())};
+        Close();
+        return result;
+    };
     {
         Statement journal = Prepare("PRAGMA journal_mode=WAL", code);
-        if (code != SQLITE_OK) return Fail(code, "cannot read the file");
+        if (code != SQLITE_OK) return cannotWrite(code, "cannot switch to WAL");
         code = sqlite3_step(journal.get());
-        if (code != SQLITE_ROW) return Fail(code, "cannot switch to WAL");
+        if (code != SQLITE_ROW) return cannotWrite(code, "cannot switch to WAL");
         const std::string mode = ColumnText(journal.get(), 0);
         if (mode != "wal") {
-            OpenResult result{Status::Unavailable, "cannot switch to WAL (journal mode stays '" + mode + "')"};
+            OpenResult result{Status::ReadOnly, "cannot switch to WAL (journal mode stays '" + mode + "')"};
             Close();
             return result;
         }
     }
-    if (sqlite3_db_readonly(db_.get(), "main") == 1) {
-        OpenResult result{Status::Unavailable, "the file is read-only"};
-        Close();
-        return result;
-    }
     code = sqlite3_exec(db_.get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK) return Fail(code, "cannot set synchronous mode");
+    if (code != SQLITE_OK) return cannotWrite(code, "cannot set synchronous mode");
     code = sqlite3_exec(db_.get(), kCreateSql, nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK) return Fail(code, "cannot create the table");
-    const std::string version = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-    code = sqlite3_exec(db_.get(), version.c_str(), nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK) return Fail(code, "cannot write the schema version");
-
-    {
-        Statement select = Prepare(kSelectSql, code);
-        if (code != SQLITE_OK) return Fail(code, "cannot read the entries");
-        LoadRows(select.get(), sink, code);
-        if (code != SQLITE_DONE) return Fail(code, "cannot read the entries");
+    if (code != SQLITE_OK) return cannotWrite(code, "cannot create the table");
+    if (version != kSchemaVersion) {
+        const std::string stamp = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
+        code = sqlite3_exec(db_.get(), stamp.c_str(), nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) return cannotWrite(code, "cannot write the schema version");
     }
 
     upsert_ = Prepare(kUpsertSql, code);
-    if (code != SQLITE_OK) return Fail(code, "cannot prepare writes");
+    if (code != SQLITE_OK) return cannotWrite(code, "cannot prepare writes");
     remove_ = Prepare(kRemoveSql, code);
-    if (code != SQLITE_OK) return Fail(code, "cannot prepare removals");
+    if (code != SQLITE_OK) return cannotWrite(code, "cannot prepare removals");
     return {Status::Ok, {}};
 }
 

@@ -36,7 +36,10 @@ public:
     enum class Status {
         Ok,          ///< Open and writable; every readable row was handed out.
         Corrupt,     ///< Not a database, damaged, or an unreadable schema. Closed again.
-        Unavailable, ///< Cannot be created, opened for writing, or is locked. Closed again.
+        Unavailable, ///< Cannot be created or read (locked, not a regular file). Closed again.
+        ReadOnly,    ///< Readable but not writable (read-only file or folder, a view named
+                     ///< prefs, a newer schema): every readable row was handed out, nothing
+                     ///< was written. Closed again.
     };
 
     struct OpenResult {
@@ -53,8 +56,10 @@ public:
     PrefsDatabase(const PrefsDatabase&) = delete;
     PrefsDatabase& operator=(const PrefsDatabase&) = delete;
 
-    /// Opens or creates `file`, prepares the schema and passes every valid row to `sink`.
+    /// Opens or creates `file`, passes every valid row to `sink`, then prepares the schema.
     /// Rows that do not fit their kind are logged and skipped; the rest of the file is kept.
+    /// Nothing is written before every row has been read, so a file found damaged or foreign
+    /// is set aside exactly as it was found.
     OpenResult Open(const std::filesystem::path& file, const RowSink& sink);
 
     bool IsOpen() const { return db_ != nullptr; }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -345,6 +346,99 @@ TEST(PreferenceStore, RowsThatDoNotFitTheirKindAreSkippedAndTheRestIsKept) {
     EXPECT_TRUE(log.contains("'textAsInt'"));
     EXPECT_TRUE(log.contains("'oddKind'"));
     EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.db.corrupt-").empty());
+}
+
+TEST(PreferenceStore, ADatabaseDamagedInItsRowsIsSetAsideAsItWasFound) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir.path()));
+        for (int i = 0; i < 200; ++i) store.SetString("key " + std::to_string(i), std::string(100, 'x'));
+        store.Flush();
+    }
+    ExecSql(file, "PRAGMA journal_mode=DELETE");  // as an older build left it: a switch to WAL writes the header
+    // The schema page stays whole; the pages of rows behind it are scrambled.
+    std::string bytes = ReadFile(file);
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    for (std::size_t i = 2 * 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    WriteFile(file, bytes);
+
+    LogCapture log;
+    PreferenceStore store;
+    EXPECT_TRUE(store.Open(dir.path()));
+    EXPECT_EQ(store.Size(), 0u);
+    const auto aside = FilesStartingWith(dir.path(), "prefs.db.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), bytes) << "the copy set aside is the file as found";
+}
+
+// Stores that can be read but not written: their entries are used, changes stay in memory,
+// the file is left exactly as it was, and the run is told once.
+struct ReadOnlyStore {
+    const char* name;
+    const char* sql;     // makes the file from an empty one
+    const char* reason;  // fragment of the one message
+};
+
+class PreferenceStoreReadOnly : public ::testing::TestWithParam<ReadOnlyStore> {};
+
+TEST_P(PreferenceStoreReadOnly, UsesWhatCanBeReadAndSavesNothing) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    ExecSql(file, GetParam().sql);
+    const std::string before = ReadFile(file);
+    LogCapture log;
+    PreferenceStore store;
+    EXPECT_FALSE(store.Open(dir.path()));
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_EQ(store.GetInt("Scene"), 3);
+    store.SetInt("Scene", 4);
+    EXPECT_EQ(store.GetInt("Scene"), 4);
+    EXPECT_EQ(log.count("preferences: "), 1);
+    EXPECT_TRUE(log.contains(file.string() + "' can be read but not written (")) << GetParam().name;
+    EXPECT_TRUE(log.contains(GetParam().reason));
+    EXPECT_TRUE(log.contains("will not be saved"));
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.db.corrupt-").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreferenceStoreReadOnly,
+    ::testing::Values(
+        ReadOnlyStore{"NewerSchema",
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                      "INSERT INTO prefs VALUES ('Scene', 0, 3); PRAGMA user_version=2;",
+                      "written by a newer version of the game (schema 2, ours 1)"},
+        ReadOnlyStore{"PrefsIsAView",
+                      "CREATE TABLE t (key TEXT, kind INTEGER, value); INSERT INTO t VALUES ('Scene', 0, 3);"
+                      "CREATE VIEW prefs AS SELECT key, kind, value FROM t; PRAGMA user_version=1;",
+                      "'prefs' is a view, not a table"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(PreferenceStore, AnotherProgramsDatabaseIsSetAsideNotAdopted) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    ExecSql(file, "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('x', 1);");
+    const std::string before = ReadFile(file);
+    LogCapture log;
+    PreferenceStore store;
+    EXPECT_TRUE(store.Open(dir.path()));
+    EXPECT_TRUE(log.contains("another program's database"));
+    const auto aside = FilesStartingWith(dir.path(), "prefs.db.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), before);
+}
+
+TEST(PreferenceStore, AFifoWhereTheFileShouldBeIsReportedWithoutWaiting) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    LogCapture log;
+    PreferenceStore store;
+    EXPECT_FALSE(store.Open(dir.path()));
+    EXPECT_TRUE(log.contains(file.string() + "': not a regular file"));
+    EXPECT_TRUE(fs::is_fifo(file));
 }
 
 TEST(PreferenceStore, AFolderThatCannotBeCreatedFallsBackToMemory) {
