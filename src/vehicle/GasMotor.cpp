@@ -17,11 +17,11 @@ namespace tv {
 TV_DEFINE_COMPONENT(GasMotor)
 
 void GasMotor::Reflect(TypeBuilder<GasMotor>& b) {
-    b.Field("torqueCurve", &GasMotor::torqueCurve)
+    b.Field("torqueCurve", &GasMotor::torqueCurve, 1000.f)
         .Field("inertia", &GasMotor::inertia)
         .Field("canReverse", &GasMotor::canReverse)
         .Field("targetDrive", &GasMotor::targetDrive)
-        .Field("maxRPM", &GasMotor::maxRPM)
+        .Field("maxRPM", &GasMotor::maxRPM, 0.0, 100.0)
         .Field("outputDrives", &GasMotor::outputDrives)
         .Field("driveDividePower", &GasMotor::driveDividePower)
         .Field("actualAccel", &GasMotor::actualAccel)

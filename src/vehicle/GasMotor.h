@@ -17,6 +17,7 @@ public:
     static void Reflect(TypeBuilder<GasMotor>& b);
 
     /// Torque by engine spin in thousands of rpm; the time of its last key is the redline.
+    /// Key times, values and tangents within -1000..1000.
     Curve torqueCurve = Curve::EaseInOut(0.f, 0.f, 8.f, 1.f);
     /// 0..1: how slowly spin and torque follow the throttle (1 = never).
     float inertia = 0.f;
@@ -24,7 +25,7 @@ public:
     bool canReverse = false;
     /// The engine's own drive link.
     Ref<DriveForce> targetDrive;
-    /// Redline in thousands of rpm.
+    /// Redline in thousands of rpm, 0..100.
     float maxRPM = 0.f;
     std::vector<Ref<DriveForce>> outputDrives;
     /// Each of n outputs gets torque x (1/n)^driveDividePower.

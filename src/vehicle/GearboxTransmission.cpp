@@ -19,7 +19,7 @@ namespace tv {
 TV_DEFINE_COMPONENT(GearboxTransmission)
 
 void Gear::Reflect(TypeBuilder<Gear>& b) {
-    b.Field("ratio", &Gear::ratio).Field("minRPM", &Gear::minRPM).Field("maxRPM", &Gear::maxRPM);
+    b.Field("ratio", &Gear::ratio, -50.0, 50.0).Field("minRPM", &Gear::minRPM).Field("maxRPM", &Gear::maxRPM);
 }
 
 void GearboxTransmission::Reflect(TypeBuilder<GearboxTransmission>& b) {

@@ -28,7 +28,7 @@ public:
     Ref<VehicleParent> vp;
     /// The engine runs (set by the template).
     bool ignition = false;
-    /// Torque scale; AI engines get a random 0.8..1.2 at creation.
+    /// Torque scale, 0..10; AI engines get a random 0.8..1.2 at creation.
     float power = 1.f;
     /// Throttle (0..1) to engine input (0..1).
     Curve inputCurve = Curve::EaseInOut(0.f, 0.f, 1.f, 1.f);

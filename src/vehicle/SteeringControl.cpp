@@ -16,10 +16,10 @@ TV_DEFINE_COMPONENT(SteeringControl)
 
 void SteeringControl::Reflect(TypeBuilder<SteeringControl>& b) {
     b.Field("vp", &SteeringControl::vp)
-        .Field("steerRate", &SteeringControl::steerRate)
+        .Field("steerRate", &SteeringControl::steerRate, 0.0, 1.0)
         .Field("steerAmount", &SteeringControl::steerAmount)
         .Field("newSteerAmount", &SteeringControl::newSteerAmount)
-        .Field("steerCurve", &SteeringControl::steerCurve)
+        .Field("steerCurve", &SteeringControl::steerCurve, 1000.f)
         .Field("limitSteer", &SteeringControl::limitSteer)
         .Field("steerCurveStretch", &SteeringControl::steerCurveStretch)
         .Field("applyInReverse", &SteeringControl::applyInReverse)

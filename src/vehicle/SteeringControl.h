@@ -25,7 +25,7 @@ public:
     /// This step's steering amount, -1..1, and steering rate.
     float steerAmount = 0.f;
     float newSteerAmount = 0.f;
-    /// Steering amount by forward speed (m/s / steerCurveStretch).
+    /// Steering amount by forward speed (m/s / steerCurveStretch); keys within -1000..1000.
     Curve steerCurve = Curve::Linear(0.f, 1.f, 30.f, 0.1f);
     /// Weaken steering with speed through steerCurve.
     bool limitSteer = true;

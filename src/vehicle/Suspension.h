@@ -46,10 +46,10 @@ public:
     float hardColliderRadiusFactorPrev = 1.f;
     float setHardColliderRadiusFactor = 1.f;
     Ref<GameObject> compressTr;
-    /// Brake and handbrake strength of this wheel (spin change per step at full input, 0..1+).
+    /// Brake and handbrake strength of this wheel (spin change per step at full input, 0..100).
     float brakeForce = 0.f;
     float ebrakeForce = 0.f;
-    /// Steering range in degrees (min for negative steering, max for positive).
+    /// Steering range in degrees (min for negative steering, max for positive), -90..90.
     float steerRangeMin = 0.f;
     float steerRangeMax = 0.f;
     /// Multiplier of the steering amount for this wheel.
@@ -85,7 +85,7 @@ public:
     float targetCompression = 1.f;
     /// min(contact distance, 0): how far the rim is into the ground, metres (<= 0).
     float penetration = 0.f;
-    /// Spring strength (m/s^2 per wheel in acceleration mode).
+    /// Spring strength (m/s^2 per wheel in acceleration mode), 0..1000.
     float springForce = 0.f;
     /// Spring force by (1 - compression).
     Curve springForceCurve = Curve::Linear(0.f, 0.f, 1.f, 1.f);

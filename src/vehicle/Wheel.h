@@ -76,7 +76,7 @@ public:
     float sidewaysCurveStretch = 1.f;
     /// Smoothed friction force applied last step (world).
     Vector3 frictionForce{0.f};
-    /// Friction by absolute slip.
+    /// Friction by absolute slip; key times, values and tangents within -100..100.
     Curve forwardFrictionCurve = Curve::Linear(0.f, 0.f, 1.f, 1.f);
     Curve sidewaysFrictionCurve = Curve::Linear(0.f, 0.f, 1.f, 1.f);
     /// Slips of this step (dimensionless).

@@ -97,8 +97,10 @@ struct FieldCodec<T> {
             return detail::Expected("an integer", j);
         } else {
             if (!j.is_number()) return detail::Expected("a number", j);
+            // Files cannot hold infinities (the reader refuses them); a copy of a live object
+            // can, for a limit that is meant to be none, and keeps it.
             const double d = j.get<double>();
-            if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+            if (std::isfinite(d) && std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
                 return detail::OutOfRange(j, std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max());
             v = static_cast<T>(d);
             return {};
@@ -279,6 +281,42 @@ public:
             return FieldCodec<F>::Read(static_cast<T*>(self)->*member, in, refs);
         };
         info_.fields_.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A tunable number with its range: a value outside [min, max] is a load error that
+    /// names the range, so a bad car file fails to load instead of flinging the car.
+    template <class F>
+        requires(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)
+    TypeBuilder& Field(std::string name, F T::*member, double min, double max) {
+        Field(std::move(name), member);
+        info_.fields_.back().set = [member, min, max](void* self, const nlohmann::json& in, const RefReader& refs) {
+            F value{};
+            if (auto e = FieldCodec<F>::Read(value, in, refs); !e.empty()) return e;
+            if (!(static_cast<double>(value) >= min && static_cast<double>(value) <= max))
+                return detail::OutOfRangeText(in, nlohmann::json(min).dump(), nlohmann::json(max).dump());
+            static_cast<T*>(self)->*member = value;
+            return std::string{};
+        };
+        return *this;
+    }
+    /// A tunable curve whose key times, values and tangents all lie within -limit..limit.
+    TypeBuilder& Field(std::string name, Curve T::*member, float limit) {
+        Field(std::move(name), member);
+        info_.fields_.back().set = [member, limit](void* self, const nlohmann::json& in, const RefReader& refs) {
+            Curve value;
+            if (auto e = FieldCodec<Curve>::Read(value, in, refs); !e.empty()) return e;
+            const auto& keys = value.keys();
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                const Keyframe& k = keys[i];
+                for (float x : {k.time, k.value, k.inTangent, k.outTangent})
+                    if (!(std::abs(x) <= limit))
+                        return "[" + std::to_string(i) + "]: " +
+                               detail::OutOfRangeText(in[i], nlohmann::json(-limit).dump(), nlohmann::json(limit).dump());
+            }
+            static_cast<T*>(self)->*member = std::move(value);
+            return std::string{};
+        };
         return *this;
     }
 
