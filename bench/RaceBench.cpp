@@ -13,32 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "content/ContentOptions.h"
-#include "content/SceneCatalog.h"
-#include "platform/audio/AudioClipBank.h"
-#include "platform/audio/ClipSynth.h"
-#include "platform/core/Engine.h"
+#include "HeadlessRace.h"
 #include "platform/core/Log.h"
-#include "platform/prefs/PreferenceStore.h"
-#include "platform/render/RenderPipeline.h"
-#include "platform/ui/UiPointerRouter.h"
 #include "race/TrackPoint.h"
 
 int main(int argc, char** argv) {
     const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
     tv::Log::setEchoToStderr(false);
-    tv::Engine engine(tv::EngineConfig{seed, 0.02});
-    engine.AddModule(std::make_unique<tv::RenderPipeline>());
-    auto clips = std::make_unique<tv::AudioClipBank>();
-    tv::ClipSynth::AddAll(*clips);
-    engine.AddModule(std::move(clips));
-    engine.AddModule(std::make_unique<tv::UiPointerRouter>());
-    auto prefs = std::make_unique<tv::PreferenceStore>();
-    prefs->OpenInMemory();
-    engine.SetPreferences(std::move(prefs));
     tv::ContentOptions options;
     options.autopilot = true;
-    tv::SceneCatalog::RegisterAll(engine, options);
+    const auto owned = tv::bench::HeadlessRaceEngine(seed, options);
+    tv::Engine& engine = *owned;
 
     const auto buildStart = std::chrono::steady_clock::now();
     engine.LoadScene(4);

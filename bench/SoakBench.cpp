@@ -17,16 +17,9 @@
 #include <fstream>
 #include <memory>
 
-#include "content/ContentOptions.h"
-#include "content/SceneCatalog.h"
-#include "platform/audio/AudioClipBank.h"
-#include "platform/audio/ClipSynth.h"
-#include "platform/core/Engine.h"
+#include "HeadlessRace.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/PreferenceStore.h"
-#include "platform/render/RenderPipeline.h"
-#include "platform/ui/UiPointerRouter.h"
 #include "vehicle/VehicleParent.h"
 
 namespace {
@@ -43,18 +36,10 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
     tv::Log::setEchoToStderr(false);
     tv::LogCapture log;
-    tv::Engine engine(tv::EngineConfig{seed, 0.02});
-    engine.AddModule(std::make_unique<tv::RenderPipeline>());
-    auto clips = std::make_unique<tv::AudioClipBank>();
-    tv::ClipSynth::AddAll(*clips);
-    engine.AddModule(std::move(clips));
-    engine.AddModule(std::make_unique<tv::UiPointerRouter>());
-    auto prefs = std::make_unique<tv::PreferenceStore>();
-    prefs->OpenInMemory();
-    engine.SetPreferences(std::move(prefs));
     tv::ContentOptions options;
     options.autopilot = true;
-    tv::SceneCatalog::RegisterAll(engine, options);
+    const auto owned = tv::bench::HeadlessRaceEngine(seed, options);
+    tv::Engine& engine = *owned;
     engine.LoadScene(4);
     engine.RunFrame(1.0 / 60.0);
     const auto cars = engine.FindObjectsOfType<tv::VehicleParent>();

@@ -82,6 +82,14 @@ void ExecSql(const fs::path& file, const char* sql) {
     ASSERT_EQ(code, SQLITE_OK) << message;
 }
 
+// A store of several pages: 200 entries of 100 bytes, flushed to the main file.
+void WriteManyEntries(const fs::path& dir) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(dir));
+    for (int i = 0; i < 200; ++i) store.SetString("key " + std::to_string(i), std::string(100, 'x'));
+    store.Flush();
+}
+
 // Sets an environment variable for one test and puts the old value back afterwards.
 class ScopedEnv {
 public:
@@ -273,12 +281,7 @@ TEST(PreferenceStore, AFileThatIsNotADatabaseIsReportedSetAsideAndTheStoreStarts
 TEST(PreferenceStore, ADatabaseWithDamagedPagesIsSetAsideUnchanged) {
     TempDir dir;
     const fs::path file = dir.path() / "prefs.db";
-    {
-        PreferenceStore store;
-        ASSERT_TRUE(store.Open(dir.path()));
-        for (int i = 0; i < 200; ++i) store.SetString("key " + std::to_string(i), std::string(100, 'x'));
-        store.Flush();
-    }
+    WriteManyEntries(dir.path());
     // Keep the header, scramble the rest of the first page (where the schema lives).
     std::string bytes = ReadFile(file);
     ASSERT_GT(bytes.size(), 4096u);
@@ -351,12 +354,7 @@ TEST(PreferenceStore, RowsThatDoNotFitTheirKindAreSkippedAndTheRestIsKept) {
 TEST(PreferenceStore, ADatabaseDamagedInItsRowsIsSetAsideAsItWasFound) {
     TempDir dir;
     const fs::path file = dir.path() / "prefs.db";
-    {
-        PreferenceStore store;
-        ASSERT_TRUE(store.Open(dir.path()));
-        for (int i = 0; i < 200; ++i) store.SetString("key " + std::to_string(i), std::string(100, 'x'));
-        store.Flush();
-    }
+    WriteManyEntries(dir.path());
     ExecSql(file, "PRAGMA journal_mode=DELETE");  // as an older build left it: a switch to WAL writes the header
     // The schema page stays whole; the pages of rows behind it are scrambled.
     std::string bytes = ReadFile(file);
