@@ -1,6 +1,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/AppOptions.h"
@@ -114,14 +115,20 @@ int main(int argc, char** argv) {
     tv::AppSettings::StartProcess(engine.prefs());
     tv::SceneCatalog::RegisterAll(engine, content);
     // A scene whose content could not be loaded ends a headless run with its reason; a
-    // window goes back to the scene before it and shows the reason there.
+    // window goes back to the scene before it and shows the reason there. The scene before
+    // may be the loading scene, which would load the broken one again: a scene that fails a
+    // second time sends the player to the menu instead, and a broken menu ends the run.
     auto failureNote = std::make_shared<std::string>();
+    auto failedOnce = std::make_shared<std::set<std::string>>();
     const bool windowed = window != nullptr;
-    engine.SetSceneFailureHandler([&engine, failureNote, windowed](const std::string& scene, const std::string& message,
-                                                                   int previous) {
-        if (windowed && previous >= 0) {
+    engine.SetSceneFailureHandler([&engine, failureNote, failedOnce, windowed](
+                                      const std::string& scene, const std::string& message, int previous) {
+        const bool again = !failedOnce->insert(scene).second;
+        const int back = again ? 1 : previous;
+        const bool menuBroken = engine.activeScene().buildIndex == 1;
+        if (windowed && back >= 0 && !menuBroken) {
             *failureNote = "Scene " + scene + " could not be loaded: " + message;
-            engine.LoadScene(previous);
+            engine.LoadScene(back);
             return;
         }
         std::fprintf(stderr, "torvane: scene %s could not be built: %s\n", scene.c_str(), message.c_str());
