@@ -35,10 +35,6 @@ constexpr float kLowestPitch = 0.01f;
 ALCdevice* Device(void* d) { return static_cast<ALCdevice*>(d); }
 ALCcontext* Context(void* c) { return static_cast<ALCcontext*>(c); }
 
-} // namespace
-
-namespace {
-
 /// Runs `open` with the process's stderr sent to a scratch file, then hands each line
 /// written meanwhile to the debug log. The sound libraries print their probing (ALSA's
 /// "cannot find card", OpenAL's own errors) straight to stderr; a machine without a sound
