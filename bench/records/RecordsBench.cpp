@@ -25,6 +25,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -100,6 +101,8 @@ int RunClients(const std::string& phase, const std::vector<int>& ports, double s
     std::vector<std::vector<float>> latencies(static_cast<std::size_t>(clients));
     std::vector<long> unexpected(static_cast<std::size_t>(clients), 0);
     std::vector<long> stored(static_cast<std::size_t>(clients), 0);
+    std::mutex firstMutex;
+    std::string first; // the first unexpected answer, to say what went wrong
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
     const auto deadline = [&] {
@@ -112,6 +115,7 @@ int RunClients(const std::string& phase, const std::vector<int>& ports, double s
             const auto index = static_cast<std::size_t>(c);
             httplib::Client client("127.0.0.1", ports[index % ports.size()]);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             client.set_connection_timeout(5);
             client.set_read_timeout(10);
             auto& times = latencies[index];
@@ -119,6 +123,7 @@ int RunClients(const std::string& phase, const std::vector<int>& ports, double s
             std::mt19937 random(static_cast<unsigned>(c) + 1);
             // Each round starts below the times of the rounds before it on the same database.
             std::vector<int> counters(writers.ids.size(), round * 20000);
+            std::vector<int> visits(writers.ids.size(), 0);
             const std::string board = "/RaceTimers%201/1.json?orderBy=%22Time%22&limit=100";
             ++ready;
             while (!go) std::this_thread::yield();
@@ -137,7 +142,8 @@ int RunClients(const std::string& phase, const std::vector<int>& ports, double s
                     // which time is faster than the stored one.
                     const std::size_t w = (index + static_cast<std::size_t>(clients) * static_cast<std::size_t>(n)) %
                                           writers.ids.size();
-                    const bool faster = n % 2 == 0;
+                    const bool faster = visits[w]++ % 2 == 0; // a player's first write is a first record
+
                     const int time = faster ? FallingTime(counters[w]++) : 5'900'000;
                     expected = faster ? 200 : 409;
                     nlohmann::ordered_json body;
@@ -152,7 +158,14 @@ int RunClients(const std::string& phase, const std::vector<int>& ports, double s
                 const httplib::Result reply = send();
                 const float ms = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
                 times.push_back(ms);
-                if (!reply || reply->status != expected) ++unexpected[index];
+                if (!reply || reply->status != expected) {
+                    ++unexpected[index];
+                    std::lock_guard lock(firstMutex);
+                    if (first.empty()) {
+                        first = reply ? std::to_string(reply->status) + " " + reply->body.substr(0, 200)
+                                      : "no answer: " + httplib::to_string(reply.error());
+                    }
+                }
                 else if (expected == 200 && phase == "write") ++stored[index];
                 ++n;
             }
@@ -174,7 +187,8 @@ int RunClients(const std::string& phase, const std::vector<int>& ports, double s
     std::sort(all.begin(), all.end());
     const auto at = [&](double q) { return all.empty() ? 0.f : all[static_cast<std::size_t>(q * static_cast<double>(all.size() - 1))]; };
     nlohmann::json result = {{"requests", all.size()}, {"per_second", static_cast<double>(all.size()) / elapsed},
-                             {"p50_ms", at(0.50)}, {"p99_ms", at(0.99)}, {"unexpected", bad}, {"stored", kept}};
+                             {"p50_ms", at(0.50)}, {"p99_ms", at(0.99)}, {"unexpected", bad}, {"stored", kept},
+                             {"first_unexpected", first}};
     std::cout << result.dump() << "\n";
     return 0;
 }
@@ -288,6 +302,8 @@ void Print(const std::vector<Row>& rows) {
         std::printf("%-16s %-8s %12.0f %9.2f %9.2f %10.2f %8ld\n", row.setup.c_str(), row.phase.c_str(), rate,
                     row.result["p50_ms"].get<double>(), row.result["p99_ms"].get<double>(),
                     health > 0 ? rate / health : 0.0, row.result["unexpected"].get<long>());
+        if (const std::string first = row.result.value("first_unexpected", ""); !first.empty())
+            std::printf("%-16s %-8s   first unexpected answer: %s\n", "", "", first.c_str());
     }
 }
 

@@ -107,6 +107,9 @@ RecordsServer::RecordsServer(const RecordsOptions& options, RecordStorage& stora
     http.set_payload_max_length(options.maxBodyBytes);
     http.set_read_timeout(5);
     http.set_write_timeout(5);
+    // An answer goes out as headers then body; with Nagle's algorithm the body waited for the
+    // client's delayed ACK, about 40 ms on every answer after the first on a kept-alive connection.
+    http.set_tcp_nodelay(true);
     const std::size_t maxPath = options.maxPathBytes;
     http.set_pre_routing_handler([maxPath](const httplib::Request& request, httplib::Response& response) {
         if (PathOf(request).size() > maxPath) {
