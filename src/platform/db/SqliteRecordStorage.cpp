@@ -116,6 +116,48 @@ constexpr const char* kSelectRecordSql =
 
 } // namespace
 
+// A read connection for one call: an idle one, a new one while fewer than kMaxReaders are
+// open, else the next one handed back.
+class SqliteRecordStorage::ReadLease {
+public:
+    explicit ReadLease(SqliteRecordStorage& owner) : owner_(owner) {
+        std::unique_lock lock(owner_.readMutex_);
+        owner_.readerReturned_.wait(lock, [&] {
+            return !owner_.idleReaders_.empty() || owner_.openReaders_ < kMaxReaders;
+        });
+        if (!owner_.idleReaders_.empty()) {
+            connection_ = std::move(owner_.idleReaders_.back());
+            owner_.idleReaders_.pop_back();
+            return;
+        }
+        ++owner_.openReaders_;
+        lock.unlock();
+        try {
+            connection_ = owner_.OpenConnection(SQLITE_OPEN_READONLY);
+        } catch (...) {
+            lock.lock();
+            --owner_.openReaders_;
+            owner_.readerReturned_.notify_one();
+            throw;
+        }
+    }
+    ~ReadLease() {
+        {
+            std::lock_guard lock(owner_.readMutex_);
+            owner_.idleReaders_.push_back(std::move(connection_));
+        }
+        owner_.readerReturned_.notify_one();
+    }
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+
+    sqlite3* get() const { return connection_.get(); }
+
+private:
+    SqliteRecordStorage& owner_;
+    Connection connection_;
+};
+
 struct SqliteRecordStorage::WriteJob {
     std::function<void(sqlite3*)> work;
     std::exception_ptr error;
@@ -124,21 +166,23 @@ struct SqliteRecordStorage::WriteJob {
 
 void SqliteRecordStorage::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
+SqliteRecordStorage::Connection SqliteRecordStorage::OpenConnection(int flags) const {
+    const std::string name = file_.string();
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection connection(raw);
+    if (code != SQLITE_OK) {
+        throw StorageError(name + ": cannot open: " + (raw ? sqlite3_errmsg(raw) : "out of memory"));
+    }
+    sqlite3_busy_timeout(raw, 5000);
+    return connection;
+}
+
 SqliteRecordStorage::SqliteRecordStorage(const std::filesystem::path& file) : file_(file) {
     const std::string name = file.string();
     if (HasForeignHeader(file)) throw StorageError(name + ": not a records database (left as it is)");
 
-    const auto open = [&](int flags) {
-        sqlite3* raw = nullptr;
-        const int code = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-        Connection connection(raw);
-        if (code != SQLITE_OK) {
-            throw StorageError(name + ": cannot open: " + (raw ? sqlite3_errmsg(raw) : "out of memory"));
-        }
-        sqlite3_busy_timeout(raw, 5000);
-        return connection;
-    };
-    writer_ = open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    writer_ = OpenConnection(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 
     // Look before changing anything: a damaged or foreign file must stay as it was.
     long long version = 0;
@@ -166,7 +210,9 @@ SqliteRecordStorage::SqliteRecordStorage(const std::filesystem::path& file) : fi
         Exec(writer_.get(), kSchemaSql);
         Exec(writer_.get(), "COMMIT");
     }
-    reader_ = open(SQLITE_OPEN_READONLY);
+    // One reader now, so that a file that cannot be read fails here rather than at a request.
+    idleReaders_.push_back(OpenConnection(SQLITE_OPEN_READONLY));
+    openReaders_ = 1;
     writerThread_ = std::thread([this] { WriterLoop(); });
 }
 
@@ -233,16 +279,16 @@ void SqliteRecordStorage::WriterLoop() {
 }
 
 std::optional<RaceRecord> SqliteRecordStorage::RaceRecordOf(std::string_view race, std::string_view player) {
-    std::lock_guard lock(readMutex_);
-    Statement select(reader_.get(), kSelectRecordSql);
+    ReadLease reader(*this);
+    Statement select(reader.get(), kSelectRecordSql);
     select.Bind(1, race).Bind(2, player);
     if (!select.Step()) return std::nullopt;
     return ReadRaceRow(select);
 }
 
 std::vector<RaceRecord> SqliteRecordStorage::RaceRecords(std::string_view race, std::size_t limit) {
-    std::lock_guard lock(readMutex_);
-    Statement select(reader_.get(),
+    ReadLease reader(*this);
+    Statement select(reader.get(),
                      "SELECT player, name, time, place FROM race_records WHERE race = ?1"
                      " ORDER BY time, player LIMIT ?2");
     select.Bind(1, race).Bind(2, static_cast<long long>(limit));
@@ -268,8 +314,8 @@ RecordStorage::KeepResult SqliteRecordStorage::KeepIfFaster(std::string_view rac
 }
 
 std::optional<UserRecord> SqliteRecordStorage::User(std::string_view player) {
-    std::lock_guard lock(readMutex_);
-    Statement select(reader_.get(), "SELECT player, name, coins FROM users WHERE player = ?1");
+    ReadLease reader(*this);
+    Statement select(reader.get(), "SELECT player, name, coins FROM users WHERE player = ?1");
     select.Bind(1, player);
     if (!select.Step()) return std::nullopt;
     return UserRecord{select.Text(0), select.Text(1), static_cast<std::int32_t>(select.Int(2))};
@@ -297,8 +343,8 @@ bool SqliteRecordStorage::AddPlayer(std::string_view player, const std::string& 
 }
 
 std::optional<std::string> SqliteRecordStorage::SecretHashOf(std::string_view player) {
-    std::lock_guard lock(readMutex_);
-    Statement select(reader_.get(), "SELECT secret_hash FROM players WHERE player = ?1");
+    ReadLease reader(*this);
+    Statement select(reader.get(), "SELECT secret_hash FROM players WHERE player = ?1");
     select.Bind(1, player);
     if (!select.Step()) return std::nullopt;
     return select.Blob(0);

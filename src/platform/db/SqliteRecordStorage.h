@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct sqlite3;
 
@@ -18,7 +19,8 @@ namespace tv {
 /// player), a row per user and per registered player. WAL with synchronous=FULL, so a write
 /// that returned survives a crash of the process or the machine. Writes from all threads
 /// queue for one writer thread, which commits whatever arrived within a few milliseconds
-/// in one transaction.
+/// in one transaction. Reads run in parallel on read-only connections, opened as threads
+/// need them (at most kMaxReaders).
 ///
 ///     race_records(race TEXT, player TEXT, name TEXT, time INTEGER, place TEXT,
 ///                  PRIMARY KEY (race, player))
@@ -26,6 +28,8 @@ namespace tv {
 ///     players(player TEXT PRIMARY KEY, secret_hash BLOB)
 class SqliteRecordStorage final : public RecordStorage {
 public:
+    static constexpr std::size_t kMaxReaders = 16; ///< read connections at most, opened on demand
+
     /// Opens or creates `file`. A file that is not a records database, or is damaged, is
     /// left untouched and the open fails with a StorageError naming the file.
     explicit SqliteRecordStorage(const std::filesystem::path& file);
@@ -47,15 +51,20 @@ private:
     };
     using Connection = std::unique_ptr<sqlite3, DbCloser>;
     struct WriteJob;
+    class ReadLease;
 
     // Runs `work` inside the writer thread's next transaction and waits for its commit.
     void Write(const std::function<void(sqlite3*)>& work);
     void WriterLoop();
 
+    Connection OpenConnection(int flags) const;
+
     std::filesystem::path file_;
     Connection writer_;
-    Connection reader_;
     std::mutex readMutex_;
+    std::condition_variable readerReturned_;
+    std::vector<Connection> idleReaders_;
+    std::size_t openReaders_ = 0;
 
     std::mutex queueMutex_;
     std::condition_variable queueChanged_;
