@@ -4,6 +4,7 @@
 #include "content/ScriptedDriver.h"
 #include "controls/KeyboardControls.h"
 #include "controls/MobileInput.h"
+#include "controls/PadAutoHide.h"
 #include "controls/TouchControl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -64,11 +65,15 @@ void TouchControls(Engine& e, GameObject& canvas, MobileInput& setter) {
     GameObject& root = RaceUiKit::Node(e, canvas, "TouchControls", {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
     root.GetComponent<RectTransform>()->StretchToParent();
     const Vector2 bottomLeft{0.f, 0.f}, bottomRight{1.f, 0.f};
-    Pedal(e, root, setter, "SteerLeft", "<", bottomLeft, {230.f, 230.f}, {175.f, 175.f}, "SetSteer", -1.f, 0.f);
-    Pedal(e, root, setter, "SteerRight", ">", bottomLeft, {230.f, 230.f}, {440.f, 175.f}, "SetSteer", 1.f, 0.f);
-    Pedal(e, root, setter, "Accelerate", "GAS", bottomRight, {230.f, 320.f}, {-175.f, 220.f}, "SetAccel", 1.f, 0.f);
-    Pedal(e, root, setter, "Brake", "BRAKE", bottomRight, {230.f, 200.f}, {-440.f, 160.f}, "SetBrake", 1.f, 0.f);
-    Pedal(e, root, setter, "Handbrake", "HAND", bottomRight, {230.f, 150.f}, {-440.f, 380.f}, "SetEbrake", 1.f, 0.f);
+    auto& hide = root.AddComponent<PadAutoHide>();
+    auto pad = [&](TouchControl& p) { hide.pads.emplace_back(&p.gameObject()); };
+    pad(Pedal(e, root, setter, "SteerLeft", "<", bottomLeft, {230.f, 230.f}, {175.f, 175.f}, "SetSteer", -1.f, 0.f));
+    pad(Pedal(e, root, setter, "SteerRight", ">", bottomLeft, {230.f, 230.f}, {440.f, 175.f}, "SetSteer", 1.f, 0.f));
+    pad(Pedal(e, root, setter, "Accelerate", "GAS", bottomRight, {230.f, 320.f}, {-175.f, 220.f}, "SetAccel", 1.f,
+              0.f));
+    pad(Pedal(e, root, setter, "Brake", "BRAKE", bottomRight, {230.f, 200.f}, {-440.f, 160.f}, "SetBrake", 1.f, 0.f));
+    pad(Pedal(e, root, setter, "Handbrake", "HAND", bottomRight, {230.f, 150.f}, {-440.f, 380.f}, "SetEbrake", 1.f,
+              0.f));
 }
 
 } // namespace

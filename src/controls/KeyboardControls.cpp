@@ -30,7 +30,11 @@ bool Changed(const Input& in, Keys keys) {
 
 TV_DEFINE_COMPONENT(KeyboardControls)
 
-void KeyboardControls::Reflect(TypeBuilder<KeyboardControls>& b) { b.Field("setter", &KeyboardControls::setter); }
+void KeyboardControls::Reflect(TypeBuilder<KeyboardControls>& b) {
+    b.Field("setter", &KeyboardControls::setter)
+        .Field("steerRampSeconds", &KeyboardControls::steerRampSeconds)
+        .Field("keySteer", &KeyboardControls::keySteer);
+}
 
 void KeyboardControls::Start() {
     input_ = &Input::Of(engine());
@@ -47,11 +51,25 @@ void KeyboardControls::Update() {
     pedal(kAccel, &MobileInput::SetAccel);
     pedal(kBrake, &MobileInput::SetBrake);
     pedal(kEbrake, &MobileInput::SetEbrake);
-    if (Changed(in, kLeft) || Changed(in, kRight))
-        wish.SetSteer((Held(in, kRight) ? 1.f : 0.f) - (Held(in, kLeft) ? 1.f : 0.f));
+    RampSteer(in, wish);
     if (Changed(in, kBoost)) wish.SetBoost(Held(in, kBoost));
     if (in.GetKeyDown(KeyCode::R)) wish.RestartCar();
     if (in.GetKeyDown(KeyCode::Escape)) wish.PauseOrResume();
+    if (in.GetKeyDown(KeyCode::C)) wish.LookBack(true);
+    if (in.GetKeyUp(KeyCode::C)) wish.LookBack(false);
+}
+
+void KeyboardControls::RampSteer(const Input& in, MobileInput& wish) {
+    const float target = (Held(in, kRight) ? 1.f : 0.f) - (Held(in, kLeft) ? 1.f : 0.f);
+    if (!steering_ && target == 0.f && !Changed(in, kLeft) && !Changed(in, kRight)) return;
+    steering_ = true;
+    const float step = steerRampSeconds > 0.f
+                           ? static_cast<float>(time().deltaTime) / steerRampSeconds
+                           : 2.f;
+    keySteer = keySteer < target ? std::min(target, keySteer + step) : std::max(target, keySteer - step);
+    wish.SetSteer(keySteer);
+    // Back at rest with no key held: leave the wish to the touch pads again.
+    if (target == 0.f && keySteer == 0.f) steering_ = false;
 }
 
 } // namespace tv

@@ -16,6 +16,7 @@ namespace {
 
 constexpr float kStartYaw = 150.f;
 constexpr float kButtonStep = 0.022f;  // metres per frame
+constexpr float kWheelStep = 0.5f;    // metres per wheel notch
 constexpr float kSideLimit = 20.f;     // metres from the pivot's parent
 constexpr float kDownLimit = 2.5f;
 
@@ -160,6 +161,9 @@ void MenuCamera::FindPivot() {
 
 void MenuCamera::ReadTouches() {
     const Input& input = Input::Of(engine());
+    // The desktop's pinch: a notch away from the user comes closer, within the pinch's range.
+    if (input.mouseWheel() != 0.f && !isCarChoosing)
+        distance = math::Clamp(distance - input.mouseWheel() * kWheelStep, 4.f, 8.f);
     if (input.touchCount() == 1) {
         const Ref<EventSystem> events = engine().FindObjectOfType<EventSystem>();
         const Touch& touch = input.GetTouch(0);

@@ -22,7 +22,7 @@ public:
     Ref<GameObject> target;
     /// Second camera object placed by the screen-format operations (scene data).
     Ref<GameObject> originalCamera;
-    /// Pivot to camera, metres; pinch keeps it within 4..8 (the first frame turns 5 into 7).
+    /// Pivot to camera, metres; pinch and mouse wheel keep it within 4..8 (the first frame turns 5 into 7).
     float distance = 5.f;
     /// Drag gains (degrees per pixel, scaled as described at the drag).
     float xSpeed = 120.f;

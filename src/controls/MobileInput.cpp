@@ -148,7 +148,12 @@ void MobileInput::OnCamera(Vector2 value) {
 
 void MobileInput::OnBackCamera(float value) {
     if (!GamepadSelected()) return;
-    if (value >= InputAction::kPressPoint) {
+    LookBack(value >= InputAction::kPressPoint);
+}
+
+void MobileInput::LookBack(bool held) {
+    if (!smoothFollow || !cam) return;
+    if (held) {
         SetDamping(kLookBackDamping);
         cameraLooksBack = true;
         SetPivotYaw(180.f);

@@ -68,6 +68,9 @@ public:
     void OnCamera(Vector2 value);
     void OnBackCamera(float value);
 
+    /// Turns the chase camera to look behind the car while `held`, and back after (the
+    /// gamepad's look-back, and the keyboard's).
+    void LookBack(bool held);
     /// Calls restartTouchedd(false) on the "RestartButton" object's restart component.
     void RestartCar();
     /// Pauses, or resumes while paused, through the pause component on "Main Camera".

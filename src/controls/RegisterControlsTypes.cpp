@@ -7,6 +7,7 @@
 #include "controls/MenuCamera.h"
 #include "controls/MobileInput.h"
 #include "controls/MobileInputGet.h"
+#include "controls/PadAutoHide.h"
 #include "controls/SmoothFollow.h"
 #include "controls/TouchControl.h"
 #include "platform/core/Reflection.h"
@@ -23,6 +24,7 @@ void RegisterControlsTypes(TypeRegistry& registry) {
     registry.Register<MenuCamera>();
     registry.Register<TouchControl>();
     registry.Register<KeyboardControls>();
+    registry.Register<PadAutoHide>();
 }
 
 } // namespace tv

@@ -10,6 +10,7 @@
 #include "content/DriveScript.h"
 #include "content/SceneCatalog.h"
 #include "controls/DriveScene.h"
+#include "controls/KeyboardControls.h"
 #include "controls/MobileInputGet.h"
 #include "controls/PlayerControlls.h"
 #include "controls/SmoothFollow.h"
@@ -119,6 +120,7 @@ TEST(MobileInput, WithGamepadControlTypeTheActionsSetTheWishes) {
 TEST(MobileInput, KeyboardFeedsTheSettersOnlyWhenAKeyChanges) {
     DriveScene s(0);
     s.Frame();
+    s.engine.FindObjectOfType<KeyboardControls>()->steerRampSeconds = 0.f;  // steering keys jump
     s.Frame([](Input& in) {
         in.FeedKey(KeyCode::W, true);
         in.FeedKey(KeyCode::D, true);

@@ -58,6 +58,7 @@ void Input::BeginFrame() {
     keyDown_.fill(false);
     keyUp_.fill(false);
     mouseDown_ = mouseUp_ = 0;
+    mouseWheel_ = 0.f;
 
     std::erase_if(touches_, [](const FingerSlot& s) { return Ends(s.touch.phase); });
     for (FingerSlot& s : touches_) {

@@ -69,6 +69,11 @@ public:
     /// Mouse position (bottom-left pixels) and the held buttons (kMouse* bits). While any
     /// button is held the mouse is finger 0; hovering is not a touch.
     void FeedMouse(Vector2 position, unsigned buttonsMask);
+    /// Mouse wheel notches this frame (positive away from the user); they add up within a
+    /// frame and BeginFrame clears them.
+    void FeedMouseWheel(float notches) { mouseWheel_ += notches; }
+    /// The machine has a touch screen (the device back-end knows; false headless).
+    void SetTouchScreenAvailable(bool available) { touchScreenAvailable_ = available; }
     /// A finger event (bottom-left pixels). Moved for an unknown finger begins it; an end
     /// in the frame a finger began is reported in the next frame, so Began is never lost.
     void FeedTouch(int fingerId, TouchPhase phase, Vector2 position);
@@ -94,6 +99,9 @@ public:
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
+    /// Wheel notches turned this frame, positive away from the user.
+    float mouseWheel() const { return mouseWheel_; }
+    bool touchScreenAvailable() const { return touchScreenAvailable_; }
 
     // ---- keyboard ----
     bool GetKey(KeyCode key) const { return keys_[Index(key)]; }
@@ -162,6 +170,8 @@ private:
     std::vector<PendingBegin> pendingBegins_;
     Vector2 mousePosition_{0.f, 0.f};
     unsigned mouseButtons_ = 0, mouseDown_ = 0, mouseUp_ = 0;
+    float mouseWheel_ = 0.f;
+    bool touchScreenAvailable_ = false;
     LegacyAxes legacy_;
     GamepadState gamepad_;
     Vector3 deviceAcceleration_{0.f, 0.f, 0.f};

@@ -174,6 +174,12 @@ void SdlInputBackend::HandleEvent(const SDL_Event& e) {
                m = mouseMask_](Input& in) { in.FeedMouse(p, m); });
         break;
     }
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+        Queue([notches](Input& in) { in.FeedMouseWheel(notches); });
+        break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -259,6 +265,7 @@ void SdlInputBackend::FeedGamepads(Input& input) const {
 
 void SdlInputBackend::FeedAccelerometer(Input& input) const {
     input.SetAccelerometerAvailable(!accelerometers_.empty());
+    input.SetTouchScreenAvailable(SDL_GetNumTouchDevices() > 0);
     if (accelerometers_.empty()) return;
     float data[3] = {0.f, 0.f, 0.f};
     if (SDL_SensorGetData(accelerometers_.front().get(), data, 3) != 0) return;
