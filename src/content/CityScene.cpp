@@ -26,6 +26,7 @@
 #include "race/PauseSelector.h"
 #include "race/RaceScreen.h"
 #include "race/RaceStatusScreen.h"
+#include "race/LapTimes.h"
 #include "race/RankManager.h"
 #include "race/StuntManager.h"
 #include "race/VehicleHud.h"
@@ -264,6 +265,15 @@ void CityScene::BuildRace(Engine& engine, const ContentOptions& options) {
         r.placeJumps = w.finishJumps;
         r.placeDrifts = w.finishDrifts;
         r.placeScore = w.finishScore;
+    });
+    engine.CreateGameObject("LapTimes").AddComponent<LapTimes>([&](LapTimes& l) {
+        l.clockDelay = static_cast<float>(AppSettings::kClockDelay);
+        l.currentLap = w.lapTime;
+        l.bestLap = w.bestLap;
+        l.rowPlaces = w.resultPlaces;
+        l.rowNames = w.resultNames;
+        l.rowTimes = w.resultTimes;
+        l.rowBests = w.resultBests;
     });
     VehicleMenu& menu = Spawner(engine, options, spawn, true);
     menu.vehiclesAISpawnPoints = std::move(aiSpawns);

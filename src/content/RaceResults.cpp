@@ -1,5 +1,6 @@
 #include "content/RaceResults.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "platform/core/OutputFile.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/ui/Text.h"
+#include "race/LapTimes.h"
 #include "race/RankManager.h"
 #include "race/StuntDetect.h"
 #include "race/TrackPoint.h"
@@ -100,8 +102,19 @@ void RaceResults::Write() {
     out["score"] = StuntDetect::drift + StuntDetect::jump;
     out["sim_seconds"] = simSeconds_;
     nlohmann::ordered_json cars = nlohmann::ordered_json::array();
-    for (const CarRow& row : cars_)
-        cars.push_back({{"name", row.name}, {"laps", row.laps}, {"progress", row.progress}, {"ai", row.ai}});
+    const Ref<LapTimes> laps = engine().FindObjectOfType<LapTimes>();
+    for (const CarRow& row : cars_) {
+        nlohmann::ordered_json car = {{"name", row.name}, {"laps", row.laps}, {"progress", row.progress}, {"ai", row.ai}};
+        // Each completed lap in seconds, to the hundredth the race clock shows.
+        nlohmann::ordered_json times = nlohmann::ordered_json::array();
+        const LapTimes::Car* timed = laps ? laps->Find(row.name) : nullptr;
+        if (timed)
+            for (float t : timed->laps) times.push_back(std::round(static_cast<double>(t) * 100.0) / 100.0);
+        car["lap_times"] = std::move(times);
+        if (timed && timed->Best() >= 0.f) car["best_lap"] = std::round(static_cast<double>(timed->Best()) * 100.0) / 100.0;
+        else car["best_lap"] = nullptr;
+        cars.push_back(std::move(car));
+    }
     out["cars"] = std::move(cars);
     if (withRecords) {
         const auto boards = engine().FindObjectsOfType<RaceLeadersScrollList>();

@@ -19,7 +19,8 @@ class TrackPoint;
 /// (each row's "place", "name", "time" and "time_text"). Keys: "finished", "place", "time" (the leaderboard's race-time integer,
 /// minutes x 60000 + seconds x 1000 + hundredths), "time_text" (as the finish screen shows
 /// it), "jumps", "drifts", "score", "sim_seconds" and "cars" (each car's "name", completed
-/// "laps", "progress" key and "ai": an opponent rather than the player's car).
+/// "laps", "progress" key, "ai": an opponent rather than the player's car, "lap_times": its
+/// completed laps in seconds, and "best_lap", the fastest of them or null).
 class RaceResults : public Component {
     TV_COMPONENT(RaceResults, Component)
 public:

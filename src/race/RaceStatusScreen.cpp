@@ -40,6 +40,25 @@ Text& FinishRow(Engine& e, GameObject& panel, const std::string& name, const std
     return Kit::Words(e, panel, name, "", kCentre, {360.f, 80.f}, {200.f, y}, 56, TextAnchor::MiddleRight);
 }
 
+/// Every car of the race, left of the results: place, name, and under the name its time (or
+/// how far it is) and best lap.
+void ResultsTable(Engine& e, GameObject& finish, RaceStatusScreen::Widgets& w) {
+    GameObject& table = Kit::Node(e, finish, "Results", kCentre, {460.f, 900.f}, {-705.f, 0.f});
+    Backing(table, kBackdrop);
+    Kit::Words(e, table, "Title", "RESULTS", kTop, {440.f, 100.f}, {0.f, -60.f}, 56).color = kGold;
+    for (int i = 0; i < RaceStatusScreen::kResultRows; ++i) {
+        const float y = -165.f - 95.f * static_cast<float>(i);
+        GameObject& row = Kit::Node(e, table, "Row " + std::to_string(i), kTop, {440.f, 90.f}, {0.f, y});
+        w.resultPlaces.emplace_back(&Kit::Words(e, row, "Place", "", kCentre, {60.f, 90.f}, {-185.f, 0.f}, 48));
+        w.resultNames.emplace_back(
+            &Kit::Words(e, row, "Name", "", kCentre, {360.f, 45.f}, {35.f, 22.f}, 32, TextAnchor::MiddleLeft));
+        w.resultTimes.emplace_back(
+            &Kit::Words(e, row, "Time", "", kCentre, {180.f, 40.f}, {-55.f, -22.f}, 28, TextAnchor::MiddleLeft));
+        w.resultBests.emplace_back(
+            &Kit::Words(e, row, "Best", "", kCentre, {190.f, 40.f}, {125.f, -22.f}, 28, TextAnchor::MiddleLeft));
+    }
+}
+
 } // namespace
 
 RaceStatusScreen::Widgets RaceStatusScreen::Build(Engine& e, GameObject& canvasGame, bool race) {
@@ -73,6 +92,11 @@ RaceStatusScreen::Widgets RaceStatusScreen::Build(Engine& e, GameObject& canvasG
     w.clockSec = &Kit::Words(e, status, "ClockSec", "00", kTopLeft, {90.f, 70.f}, {215.f, -200.f}, 54);
     Kit::Words(e, status, "ClockColon2", ":", kTopLeft, {30.f, 70.f}, {275.f, -200.f}, 54);
     w.clockMil = &Kit::Words(e, status, "ClockMil", "00", kTopLeft, {90.f, 70.f}, {335.f, -200.f}, 54);
+    // The lap times in a strip at the top, clear of the stunt text under it.
+    GameObject& laps = Kit::Node(e, canvasGame, "LapTimes", kTop, {560.f, 100.f}, {0.f, -95.f});
+    Backing(laps, kPanel);
+    w.lapTime = &Kit::Words(e, laps, "LapTime", "LAP 00:00:00", kCentre, {270.f, 90.f}, {-140.f, 0.f}, 36);
+    w.bestLap = &Kit::Words(e, laps, "BestLap", "BEST --:--:--", kCentre, {270.f, 90.f}, {140.f, 0.f}, 36);
 
     // The finish screen: a canvas of its own, shown when the player's race ends.
     GameObject& finish = e.CreateGameObject("AfterFinishScreen");
@@ -99,6 +123,7 @@ RaceStatusScreen::Widgets RaceStatusScreen::Build(Engine& e, GameObject& canvasG
         if (PauseSelector* p = camera->GetComponent<PauseSelector>().get())
             again.AddComponent<Button>().onClick.AddBinding(*p, "restartClick");
     Kit::Words(e, again, "Label", "RACE AGAIN", kCentre, {420.f, 100.f}, Vector2(0.f), 44);
+    ResultsTable(e, finish, w);
     finish.SetActive(false);
     w.finishScreen = &finish;
     return w;

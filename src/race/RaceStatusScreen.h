@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Ref.h"
 
 namespace tv {
@@ -10,8 +12,9 @@ class Text;
 
 /// The race's own widgets on top of the race screen: the place and lap counter, the race
 /// clock (minutes, seconds, hundredths), the stunt text and score, and the finish screen
-/// (its own canvas, hidden until the finish) with place, time, jumps, drifts and score and a
-/// control to race again. Built after the race screen, whose pause controller it uses.
+/// (its own canvas, hidden until the finish) with place, time, jumps, drifts and score, a
+/// control to race again and a table of every car's place, time and best lap. Under the
+/// clock the player's lap time and best lap. Built after the race screen, whose pause controller it uses.
 /// Layout in reference pixels of a 1920 x 1080 screen.
 class RaceStatusScreen {
 public:
@@ -21,6 +24,9 @@ public:
         Ref<Text> clockMin;
         Ref<Text> clockSec;
         Ref<Text> clockMil;
+        /// The player's running lap time and best lap, under the clock.
+        Ref<Text> lapTime;
+        Ref<Text> bestLap;
         Ref<Text> stunt;
         Ref<Text> score;
         Ref<GameObject> finishScreen;
@@ -29,7 +35,14 @@ public:
         Ref<Text> finishJumps;
         Ref<Text> finishDrifts;
         Ref<Text> finishScore;
+        /// The finish screen's table of every car, one entry per row from the top.
+        std::vector<Ref<Text>> resultPlaces;
+        std::vector<Ref<Text>> resultNames;
+        std::vector<Ref<Text>> resultTimes;
+        std::vector<Ref<Text>> resultBests;
     };
+    /// Rows of the finish screen's table.
+    static constexpr int kResultRows = 8;
 
     /// `race` adds the place, lap, clock and finish screen; without it (free ride) only the
     /// stunt widgets are built. The stunt widgets are handed to the scene's HUD.

@@ -10,6 +10,7 @@
 #include "race/TrackPoint.h"
 #include "race/WaypointsManager.h"
 #include "race/ResetPointsPositionRotation.h"
+#include "race/LapTimes.h"
 #include "race/Restart.h"
 #include "race/StuntDetect.h"
 #include "race/StuntManager.h"
@@ -22,6 +23,7 @@ namespace tv {
 
 void RegisterRaceTypes(TypeRegistry& registry) {
     registry.Register<Restart>();
+    registry.Register<LapTimes>();
     registry.Register<ResetPointsPositionRotation>();
     registry.Register<VehicleHud>();
     registry.Register<Minimap>();

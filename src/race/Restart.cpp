@@ -6,7 +6,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/core/Rotation.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "race/FollowAI.h"
 #include "vehicle/VehicleParent.h"
 
 namespace tv {
@@ -50,10 +54,24 @@ void Restart::Update() {
         if (Transform* root = motor->transform().parent()) gg = &root->gameObject();
 }
 
+bool Restart::Taken(const Vector3& point) {
+    // Another car on the point would have the respawned one dropped onto it.
+    const Rigidbody* own = gg ? gg->GetComponent<Rigidbody>().get() : nullptr;
+    Physics::OverlapSphere(PhysicsWorld::Of(engine()), point, FollowAI::kPutDownClearance, overlaps_);
+    for (const Ref<Collider>& c : overlaps_) {
+        const Rigidbody* other = c ? c->attachedRigidbody().get() : nullptr;
+        if (other && other != own) return true;
+    }
+    return false;
+}
+
 bool Restart::ChooseNearest() {
     if (!gg) return false;
     const Vector3 car = gg->transform().position();
-    float best = std::numeric_limits<float>::infinity();
+    // The nearest free point; the nearest of all when every one is taken.
+    const GameObject* nearest = nullptr;
+    const GameObject* nearestFree = nullptr;
+    float best = std::numeric_limits<float>::infinity(), bestFree = best;
     for (std::size_t i = 0; i < allResetsPositions.size(); ++i) {
         const GameObject* point = allResetsPositions[i].get();
         if (!point) {
@@ -65,12 +83,19 @@ bool Restart::ChooseNearest() {
         const float d = glm::length(p - car);
         if (d < best) {
             best = d;
-            closes = p;
-            const Vector3 e = point->transform().localEulerAngles();
-            localRotX = e.x;
-            localRotY = e.y;
-            localRotZ = e.z;
+            nearest = point;
         }
+        if (d < bestFree && !Taken(p)) {
+            bestFree = d;
+            nearestFree = point;
+        }
+    }
+    if (const GameObject* chosen = nearestFree ? nearestFree : nearest) {
+        closes = chosen->transform().position();
+        const Vector3 e = chosen->transform().localEulerAngles();
+        localRotX = e.x;
+        localRotY = e.y;
+        localRotZ = e.z;
     }
     return true;
 }

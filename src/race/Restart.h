@@ -7,7 +7,10 @@
 
 namespace tv {
 
-/// Puts the player's car back on the road at the reset point nearest to it: asked for by
+class Collider;
+
+/// Puts the player's car back on the road at the nearest reset point that no other car
+/// stands on (the nearest of all when every one is taken): asked for by
 /// the on-screen restart control, the gamepad restart action and, after a wreck, by the
 /// engine. It also lets the car go at the race start. Sits on the race UI object
 /// "RestartButton", where the other parts look for it.
@@ -38,8 +41,9 @@ public:
     void restartTouchedd(bool fromWreck);
     /// Reloads the race scene in place of every open scene.
     void RestartLevel();
-    /// Chooses the reset point nearest to the car (the earlier one on a tie), keeps its
-    /// position and angles, and returns the kept position.
+    /// Chooses the reset point nearest to the car (the earlier one on a tie) that has no
+    /// other car within the AI put-down's clearance, keeps its position and angles, and
+    /// returns the kept position.
     Vector3 FindTarget();
 
     void Start() override;
@@ -48,10 +52,13 @@ public:
 private:
     /// FindTarget's work; false (and logged) when the list has an empty entry.
     bool ChooseNearest();
+    /// Another car's body lies within the clearance of `point`.
+    bool Taken(const Vector3& point);
     void SetKinematic(bool kinematic) const;
     Sequence WaitForFirstStart();
     Sequence WaitForRestart();
     Sequence WaitForKinematic();
+    std::vector<Ref<Collider>> overlaps_;  // scratch of Taken
 };
 
 } // namespace tv

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Rotation.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/ResetPointsPositionRotation.h"
@@ -66,6 +67,37 @@ TEST(Restart, NearestPointWinsAndTheEarlierOneOnATie) {
     EXPECT_EQ(rig.restart->FindTarget(), Vector3(10.f, 0.f, 0.f));
     rig.PlaceCar(Vector3(0.f, 0.f, 95.f));
     EXPECT_EQ(rig.restart->FindTarget(), Vector3(0.f, 0.f, 100.f));
+}
+
+TEST(Restart, ARespawnSkipsAResetPointAnotherCarStandsOn) {
+    RespawnRig rig({Vector3(0.f, 0.5f, 0.f), Vector3(0.f, 0.5f, 50.f), Vector3(0.f, 0.5f, 100.f)});
+    // The respawning car's own body has a collider too: standing on a point, it keeps it.
+    rig.car.AddComponent<BoxCollider>().SetSize(Vector3(2.f, 1.f, 4.f));
+    GameObject& parked = rig.engine.CreateGameObject("Parked");
+    parked.AddComponent<Rigidbody>().SetKinematic(true);
+    parked.AddComponent<BoxCollider>().SetSize(Vector3(2.f, 1.f, 4.f));
+    parked.transform().SetPosition(Vector3(0.f, 0.5f, 51.f));
+    rig.Run(0.1);
+
+    rig.PlaceCar(Vector3(0.f, 0.5f, 60.f));  // nearest: 50, where the parked car stands
+    rig.restart->restartTouchedd(false);
+    EXPECT_EQ(rig.car.transform().position(), Vector3(0.f, 0.5f, 100.f));
+    rig.Run(0.2);
+    rig.PlaceCar(Vector3(0.f, 0.5f, 1.f));  // on a free point of its own
+    EXPECT_EQ(rig.restart->FindTarget(), Vector3(0.f, 0.5f, 0.f));
+
+    // Every point taken: the nearest one still.
+    GameObject& second = rig.engine.CreateGameObject("Second");
+    second.AddComponent<Rigidbody>().SetKinematic(true);
+    second.AddComponent<BoxCollider>().SetSize(Vector3(2.f, 1.f, 4.f));
+    second.transform().SetPosition(Vector3(0.f, 0.5f, 0.f));
+    GameObject& third = rig.engine.CreateGameObject("Third");
+    third.AddComponent<Rigidbody>().SetKinematic(true);
+    third.AddComponent<BoxCollider>().SetSize(Vector3(2.f, 1.f, 4.f));
+    third.transform().SetPosition(Vector3(0.f, 0.5f, 100.f));
+    rig.PlaceCar(Vector3(0.f, 0.5f, 300.f));
+    rig.Run(0.1);
+    EXPECT_EQ(rig.restart->FindTarget(), Vector3(0.f, 0.5f, 100.f));
 }
 
 TEST(Restart, AnEmptyListPutsTheCarAtTheOriginWithNoRotation) {
