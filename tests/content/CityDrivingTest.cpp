@@ -130,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(EachWay, CitySteering,
                                            CityCase{"GAME", &kSources[2]}, CityCase{"GAME", nullptr}),
                          CaseName);
 
+/// Frames (1/60 s) that cover the steering keys' ramp to full lock or back.
+constexpr int kKeyRampFrames = 16;
+
 TEST(CitySteering, TiltStaysOnOnlyWhereTheMachineCanTiltAlsoForACarSpawnedLater) {
     struct Case {
         bool accelerometer, keyboardTilt, tilt;
@@ -155,7 +158,7 @@ TEST(CitySteering, TiltStaysOnOnlyWhereTheMachineCanTiltAlsoForACarSpawnedLater)
         EXPECT_EQ(relay->useAccelerometer, c.tilt);
         // D: the steering key, and the right lean of the keyboard tilt.
         s.Frame([](Input& in) { in.FeedKey(KeyCode::D, true); });
-        s.Frame();
+        for (int i = 0; i < kKeyRampFrames; ++i) s.Frame();
         const float steer = later->GetComponent<VehicleParent>()->steerInput;
         if (!c.tilt) EXPECT_EQ(steer, 1.f);
         else if (c.accelerometer) EXPECT_EQ(steer, 0.f) << "a still device does not steer, the key does not either";
@@ -180,8 +183,8 @@ TEST_P(CityControls, EveryControlReachesThePlayersCar) {
 
     auto press = [&](Control k, bool down) {
         s.Frame([&](Input& in) { c.source->feed(s, in, k, down); });
-        s.Frame();
-        s.Frame();  // a physics step has relayed the wish
+        // A physics step has relayed the wish, and the steering keys have ramped all the way.
+        for (int i = 0; i < kKeyRampFrames; ++i) s.Frame();
     };
     struct Held {
         Control control;
