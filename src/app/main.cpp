@@ -29,6 +29,8 @@
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/desktop/DesktopWindow.h"
+#include "content/SceneKit.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/UiPointerRouter.h"
 
@@ -136,7 +138,16 @@ int main(int argc, char** argv) {
     });
     engine.AddSceneLoadedListener([&engine, failureNote](const tv::ActiveScene&) {
         if (failureNote->empty()) return;
-        if (tv::Ref<tv::Toast> toast = engine.FindObjectOfType<tv::Toast>()) toast->Show(*failureNote, 6.f);
+        tv::Ref<tv::Toast> toast = engine.FindObjectOfType<tv::Toast>();
+        if (!toast) {
+            // Scenes without a toast of their own get one at the bottom of the screen.
+            tv::GameObject& canvas = tv::SceneKit::Canvas(engine);
+            tv::Text& label = tv::SceneKit::Label(engine, canvas, "Toast", tv::Vector2(0.5f, 0.f),
+                                                  tv::Vector2(1800.f, 90.f), 34.f, tv::Vector2(0.f, 80.f));
+            label.SetEnabled(false);
+            toast = &label.gameObject().AddComponent<tv::Toast>([&](tv::Toast& t) { t.label = &label; });
+        }
+        toast->Show(*failureNote, 8.f);
         failureNote->clear();
     });
 
