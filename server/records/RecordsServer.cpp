@@ -16,7 +16,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kJsonType = "application/json";
+// With the charset named, cpp-httplib leaves the answer uncompressed: it would compress
+// "application/json" for any client that asks, with brotli at its slowest setting, about 4 ms
+// of CPU even for an 11-byte answer, so one request header could make every request costly.
+constexpr const char* kJsonType = "application/json; charset=utf-8";
 
 std::int64_t UnixNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())

@@ -94,18 +94,23 @@ TreeReply RecordTree::Get(const DbPath& path, const TreeQuery& query, std::strin
         if (keys.size() == 2) {
             const auto records = storage_.RaceRecords(keys[1], query.limit);
             if (records.empty()) return Reply(200, "null");
-            Json node = Json::object();
-            // The storage orders by time; without orderBy the client gets key order, which an
-            // ordered object keeps once the members are sorted here.
-            if (query.orderByTime) {
-                for (const auto& record : records) node[record.id] = RaceJson(record);
-            } else {
-                std::vector<const RaceRecord*> byKey;
-                for (const auto& record : records) byKey.push_back(&record);
-                std::sort(byKey.begin(), byKey.end(), [](auto* a, auto* b) { return a->id < b->id; });
-                for (const auto* record : byKey) node[record->id] = RaceJson(*record);
+            // The storage orders by time; without orderBy the client gets key order. The object
+            // is written member by member: the keys are the storage's primary key, so unique,
+            // and an ordered object would look each one up among those before it.
+            std::vector<const RaceRecord*> order;
+            order.reserve(records.size());
+            for (const auto& record : records) order.push_back(&record);
+            if (!query.orderByTime)
+                std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->id < b->id; });
+            std::string body = "{";
+            for (const auto* record : order) {
+                if (body.size() > 1) body += ',';
+                body += Json(record->id).dump();
+                body += ':';
+                body += RaceJson(*record).dump();
             }
-            return Reply(200, node.dump());
+            body += '}';
+            return Reply(200, std::move(body));
         }
         const auto record = storage_.RaceRecordOf(keys[1], keys[2]);
         if (!record) return Reply(200, "null");

@@ -218,6 +218,21 @@ TEST_F(RecordsServerTest, ParallelWritesOfOnePlayerKeepTheFastest) {
     EXPECT_EQ(stored["Time"], std::to_string(fastest.load()));
 }
 
+TEST_F(RecordsServerTest, AnswersAreJsonAndNeverCompressedWhateverTheClientAccepts) {
+    auto client = server_->Client();
+    for (const char* accepted : {"br", "gzip, deflate", "br;q=1.0, gzip;q=0.5", "identity"}) {
+        SCOPED_TRACE(accepted);
+        for (const char* path : {"/health", "/RaceTimers%201/1.json?orderBy=%22Time%22"}) {
+            const auto reply = client.Get(path, {{"Accept-Encoding", accepted}});
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->status, 200);
+            EXPECT_FALSE(reply->has_header("Content-Encoding")) << reply->get_header_value("Content-Encoding");
+            EXPECT_EQ(reply->get_header_value("Content-Type"), "application/json; charset=utf-8");
+        }
+        EXPECT_EQ(client.Get("/health", {{"Accept-Encoding", accepted}})->body, R"({"ok":true})");
+    }
+}
+
 TEST_F(RecordsServerTest, RegistrationAndTokenRefuseWhatTheyShould) {
     auto client = server_->Client();
     const auto player = SignIn(client, "Once");
