@@ -14,6 +14,7 @@
 #include "vehicle/GasMotor.h"
 #include "vehicle/GearboxTransmission.h"
 #include "vehicle/HoverWheel.h"
+#include "vehicle/LightController.h"
 #include "vehicle/Suspension.h"
 #include "vehicle/Transmission.h"
 #include "vehicle/VehicleAssist.h"
@@ -67,6 +68,7 @@ bool TelemetryRecorder::Bind() {
         c.assist = vp->GetComponent<VehicleAssist>();
         c.flip = vp->GetComponent<FlipControl>();
         c.damage = vp->GetComponent<VehicleDamage>();
+        c.lights = vp->GetComponent<LightController>();
         c.wheels = vp->wheels;
         if (!c.wheels.empty() && c.wheels[0])
             if (Transform* p = c.wheels[0]->transform().parent()) c.front = p->gameObject().GetComponent<Suspension>();
@@ -75,7 +77,8 @@ bool TelemetryRecorder::Bind() {
     }
     std::string header = "car,t,x,y,z,vx,vy,vz,speed_kmh,gear,engine_rpm,grounded_wheels,boost_gauge,can_use_boost,"
                          "destructed,steer_angle,lav_x,lav_y,lav_z,up_dot,drift_angle,angular_drag,rolled_over,"
-                         "ground_dist,hover_height,engine_health,gearbox_health,hits,dent_max,parts_off,mass";
+                         "ground_dist,hover_height,engine_health,gearbox_health,hits,dent_max,parts_off,mass,"
+                         "brake_lit,reverse_lit,blink_on";
     for (std::size_t i = 0; i < mostWheels; ++i) {
         header += ",w" + std::to_string(i) + "_forward_slip";
         header += ",w" + std::to_string(i) + "_sideways_slip";
@@ -164,6 +167,10 @@ void TelemetryRecorder::WriteRow(const Car& car) {
     Append(row_, car.damage ? car.damage->MaxDent() : 0.0, 4);
     Append(row_, car.damage ? car.damage->PartsOff() : 0, 0);
     Append(row_, v.rb ? v.rb->mass() : 0.0, 3);
+    // The lamps decide per frame; a step row shows what the last frame decided.
+    Append(row_, car.lights && car.lights->brakelightsOn ? 1 : 0, 0);
+    Append(row_, car.lights && car.lights->reverseLightsOn ? 1 : 0, 0);
+    Append(row_, car.lights && car.lights->blinkerIntervalOn ? 1 : 0, 0);
     for (const auto& w : car.wheels) {
         Append(row_, w ? w->forwardSlip : 0.0, 5);
         Append(row_, w ? w->sidewaysSlip : 0.0, 5);

@@ -9,6 +9,7 @@
 namespace tv {
 
 class GasMotor;
+class LightController;
 class GearboxTransmission;
 class FlipControl;
 class Motor;
@@ -22,7 +23,7 @@ class Wheel;
 /// Writes one CSV row per physics step and car: the car's name, pose, velocity, speed, gear,
 /// engine revs, grounded wheels, nitro gauge, wreck flag, front steering, spin, lean, drift
 /// angle, angular drag, assist and air-control state, hover height, health, damage and mass,
-/// and each wheel's slips (readers go by column name). The player's car comes first, then the others in scene order. Numbers have fixed
+/// the lamps lit, and each wheel's slips (readers go by column name). The player's car comes first, then the others in scene order. Numbers have fixed
 /// decimals, so equal runs give equal files byte for byte.
 class TelemetryRecorder : public Component {
     TV_COMPONENT(TelemetryRecorder, Component)
@@ -45,6 +46,7 @@ private:
         Ref<VehicleAssist> assist;
         Ref<FlipControl> flip;
         Ref<VehicleDamage> damage;
+        Ref<LightController> lights;
         std::vector<Ref<Wheel>> wheels;
     };
     Sequence Record();

@@ -13,6 +13,7 @@
 #include "vehicle/HoverMotor.h"
 #include "vehicle/HoverSteer.h"
 #include "vehicle/HoverWheel.h"
+#include "vehicle/LightController.h"
 #include "vehicle/Motor.h"
 #include "vehicle/PropertyToggleSetter.h"
 #include "vehicle/ShatterPart.h"
@@ -25,6 +26,7 @@
 #include "vehicle/VehicleBalance.h"
 #include "vehicle/VehicleDamage.h"
 #include "vehicle/VehicleDebug.h"
+#include "vehicle/VehicleLight.h"
 #include "vehicle/Transmission.h"
 #include "vehicle/VehicleParent.h"
 #include "vehicle/Wheel.h"
@@ -56,6 +58,8 @@ void RegisterVehicleTypes(TypeRegistry& registry) {
     registry.Register<VehicleDebug>();
     registry.Register<DetachablePart>();
     registry.Register<ShatterPart>();
+    registry.Register<VehicleLight>();
+    registry.Register<LightController>();
     registry.Register<HoverWheel>();
     registry.Register<HoverMotor>();
     registry.Register<HoverSteer>();
