@@ -144,6 +144,10 @@ private:
     json* slot_ = nullptr;
 };
 
+// A string cut short may end inside a multi-byte character; the library would throw on it
+// when writing, so such bytes are written as the replacement character instead.
+std::string Quote(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 void AppendExcerpt(const json& v, std::string& out, std::size_t budget) {
     if (out.size() >= budget) return;
     if (v.is_array() || v.is_object()) {
@@ -154,7 +158,7 @@ void AppendExcerpt(const json& v, std::string& out, std::size_t budget) {
             if (out.size() >= budget) break;
             if (!first) out += ',';
             first = false;
-            if (!array) out += json(it.key().substr(0, budget)).dump() + ":";
+            if (!array) out += Quote(json(it.key().substr(0, budget))) + ":";
             AppendExcerpt(it.value(), out, budget);
         }
         if (out.size() < budget) out += array ? ']' : '}';
@@ -162,10 +166,10 @@ void AppendExcerpt(const json& v, std::string& out, std::size_t budget) {
     }
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
-        out += json(s.size() > budget ? s.substr(0, budget) : s).dump();
+        out += Quote(json(s.size() > budget ? s.substr(0, budget) : s));
         return;
     }
-    out += v.dump();
+    out += Quote(v);
 }
 
 } // namespace

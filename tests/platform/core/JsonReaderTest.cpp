@@ -84,6 +84,11 @@ TEST(JsonReader, ExcerptsAreShortHoweverLargeOrDeepTheValue) {
     EXPECT_EQ(JsonReader::Excerpt(deep, 10), "[[[[[[[...");
     EXPECT_EQ(JsonReader::Excerpt(nlohmann::json(std::string(500, 'x')), 8), "\"xxxx...");
     EXPECT_EQ(JsonReader::Excerpt(nlohmann::json::parse(R"({"a":[1,2]})")), R"({"a":[1,2]})");
+    // Cut inside a two-byte character (found by fuzz_json_reader): quoted, not thrown.
+    const nlohmann::json accented(std::string(39, 'a') + "\xda\x9a" + std::string(20, 'b'));
+    std::string excerpt;
+    ASSERT_NO_THROW(excerpt = JsonReader::Excerpt(accented));
+    EXPECT_EQ(excerpt.substr(0, 10), "\"aaaaaaaaa");
 }
 
 } // namespace
