@@ -14,3 +14,11 @@ set_tests_properties(cli_ui_script_unfinished_at_seconds_exits_3 PROPERTIES PASS
 # A second run on the same data folder opens the garage on the first run's choices.
 add_test(NAME cli_ui_script_choices_are_there_at_the_next_start
          COMMAND sh -c "rm -rf ${CMAKE_CURRENT_BINARY_DIR}/ui-data-kept && $<TARGET_FILE:torvane> --headless --quiet --data-dir ${CMAKE_CURRENT_BINARY_DIR}/ui-data-kept --ui-script ${CMAKE_CURRENT_SOURCE_DIR}/data/ui/race-teshka.json && $<TARGET_FILE:torvane> --headless --quiet --data-dir ${CMAKE_CURRENT_BINARY_DIR}/ui-data-kept --ui-script ${CMAKE_CURRENT_SOURCE_DIR}/data/ui/garage-kept.json")
+# The settings page's rows store their values and the scene applies them at the next frame;
+# a second start keeps them.
+add_test(NAME cli_ui_script_settings_rows_store_apply_and_persist
+         COMMAND sh -c "rm -rf ${CMAKE_CURRENT_BINARY_DIR}/ui-data-settings && $<TARGET_FILE:torvane> --headless --quiet --data-dir ${CMAKE_CURRENT_BINARY_DIR}/ui-data-settings --ui-script ${CMAKE_CURRENT_SOURCE_DIR}/data/ui/settings-rows.json --flow-log ${CMAKE_CURRENT_BINARY_DIR}/ui-settings-1.jsonl && tail -1 ${CMAKE_CURRENT_BINARY_DIR}/ui-settings-1.jsonl && $<TARGET_FILE:torvane> --headless --quiet --scene 4 --seconds 0.5 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/ui-data-settings --flow-log ${CMAKE_CURRENT_BINARY_DIR}/ui-settings-2.jsonl && tail -1 ${CMAKE_CURRENT_BINARY_DIR}/ui-settings-2.jsonl")
+set_tests_properties(cli_ui_script_settings_rows_store_apply_and_persist PROPERTIES
+  PASS_REGULAR_EXPRESSION "\"aa\":\"fxaa low\",\"bloom\":false,\"blur\":true,\"flare\":true,\"frames_in_flight\":2,\"light_shadows\":\"soft\",\"physics_step\":0.02[0-9]*,\"quality_level\":1,\"render_scale\":0.3[0-9]*,\"shadow_casting\":true,\"shadow_map\":1024,\"target_fps\":60.*\"aa\":\"fxaa low\",\"bloom\":false,\"blur\":true,\"flare\":true,\"frames_in_flight\":2,\"light_shadows\":\"soft\",\"physics_step\":0.0[12][0-9]*,\"quality_level\":1,\"render_scale\":0.3[0-9]*,\"shadow_casting\":true,\"shadow_map\":1024,\"target_fps\":61")
+add_test(NAME cli_pref_unknown_key_or_bad_value_exits_2
+         COMMAND sh -c "for p in Bogus=1 Shadows=high Antialising=nan Shadows; do $<TARGET_FILE:torvane> --headless --quiet --scene 4 --seconds 0.1 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/ui-data-pref --pref $p; test $? -eq 2 || exit 1; done")

@@ -32,6 +32,13 @@ struct DesktopOptions {
     bool frameStats = false;
     /// Start with the F3 overlay shown.
     bool overlay = false;
+    /// Which of the graphics flags were given: those hold over the stored settings.
+    struct Pinned {
+        bool renderScale = false;
+        bool shadowMapSize = false;
+        bool targetFrameRate = false;
+        bool msaa = false;
+    } pinned;
 
     void Register(CLI::App& app);
 };

@@ -13,6 +13,7 @@
 #include "app/DriveOptions.h"
 #include "app/HeadlessRun.h"
 #include "app/LogOptions.h"
+#include "app/PrefOptions.h"
 #include "app/QuitSignals.h"
 #include "app/RecordsOptions.h"
 #include "app/UiScriptOptions.h"
@@ -63,9 +64,15 @@ int main(int argc, char** argv) {
     cli.Add([&](CLI::App& app) { records.Register(app); });
     tv::AudioOptions audio;
     cli.Add([&](CLI::App& app) { audio.Register(app); });
+    tv::PrefOptions prefOptions;
+    cli.Add([&](CLI::App& app) { prefOptions.Register(app); });
     int exitCode = 0;
     if (!cli.Parse(argc, argv, exitCode)) return exitCode;
     if (const std::string problem = options.Check(); !problem.empty()) {
+        std::fprintf(stderr, "torvane: %s\n", problem.c_str());
+        return 2;
+    }
+    if (const std::string problem = prefOptions.Check(); !problem.empty()) {
         std::fprintf(stderr, "torvane: %s\n", problem.c_str());
         return 2;
     }
@@ -112,9 +119,11 @@ int main(int argc, char** argv) {
     if (!prefs->Open(dir)) prefs->OpenInMemory();
     engine.SetPreferences(std::move(prefs));
     controls.Apply(engine.prefs());
+    prefOptions.Apply(engine.prefs());
     records.Attach(engine, dir, content);
     if (!audio.AddOutput(engine, window != nullptr)) return 2;
     tv::AppSettings::StartProcess(engine.prefs());
+    tv::AppSettings::ApplyStoredPhysicsStep(engine);
     tv::SceneCatalog::RegisterAll(engine, content);
     // A scene whose content could not be loaded ends a headless run with its reason; a
     // window goes back to the scene before it and shows the reason there. The scene before

@@ -8,7 +8,9 @@
 #include "content/RaceLeadersPanel.h"
 #include "content/DriverControls.h"
 #include "content/RaceResults.h"
+#include "content/MenuUiKit.h"
 #include "content/SceneKit.h"
+#include "content/SettingsPage.h"
 #include "content/TelemetryRecorder.h"
 #include "content/city/CityBuilder.h"
 #include "content/city/CityLayout.h"
@@ -17,9 +19,12 @@
 #include "controls/SmoothFollow.h"
 #include "platform/core/AssetLocator.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Rotation.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Button.h"
 #include "race/Minimap.h"
@@ -34,6 +39,7 @@
 #include "race/VehicleWaypoint.h"
 #include "race/WaypointsManager.h"
 #include "shell/AppSettings.h"
+#include "shell/SettingsScreen.h"
 
 namespace tv {
 
@@ -118,6 +124,30 @@ void BindToShell(GameObject* root, const char* path, AppSettings& shell, const c
     button->onClick.AddBinding(shell, method);
 }
 
+/// The pause menu's SETTINGS: the settings page on a canvas of its own above the pause menu,
+/// which it replaces while open; its BACK returns to the pause menu.
+void PauseSettings(Engine& engine, GameObject& pause, AppSettings& shell) {
+    GameObject& canvas = engine.CreateGameObject("SettingsCanvas");
+    canvas.SetLayer(Layers::kUI);
+    canvas.AddComponent<Canvas>([](Canvas& cv) {
+        cv.sortingOrder = 11;
+        cv.screenMatchMode = ScreenMatchMode::Expand;
+    });
+    canvas.AddComponent<RectTransform>();
+    GameObject& page = SettingsPage::Build(engine, canvas, shell);
+    MenuUiKit::TextButton(engine, page, "BACK", "BACK", {0.5f, 0.f}, {400.f, 100.f}, {0.f, 80.f}, MenuUiKit::kQuiet, 52)
+        .onClick.AddBinding(shell, "backFromSettings");
+    if (GameObject* pads = engine.Find("Canvas/TouchControls"))
+        page.GetComponent<SettingsScreen>()->touchControlls = {pads};
+    page.SetActive(true);
+    canvas.SetActive(false);
+    MenuUiKit::TextButton(engine, pause, "SettingsButton", "SETTINGS", {0.5f, 0.5f}, {520.f, 110.f}, {0.f, -360.f},
+                          MenuUiKit::kQuiet, 52)
+        .onClick.AddBinding(shell, "toSettings");
+    shell.menuCanvas = &pause;
+    shell.settingsCanvas = &canvas;
+}
+
 /// The camera, the race screen (HUD, nitro, pause, photo) and the stunt widgets.
 RaceStatusScreen::Widgets CameraAndScreens(Engine& engine, Common& c, const CityLayout::Pose& spawn, bool race) {
     GameObject& view = SceneKit::SunAndCamera(engine, spawn.position + spawn.rotation * Vector3(0.f, 4.f, -10.f),
@@ -127,6 +157,7 @@ RaceStatusScreen::Widgets CameraAndScreens(Engine& engine, Common& c, const City
         f.height = 2.2f;
     });
     c.camera = &view;
+    SceneKit::GraphicsParts(engine, *c.settings);
     DriverControls::NitroControl(engine, RaceScreen::Build(engine, *c.canvas, view, nullptr), *c.setter);
     RaceStatusScreen::Widgets w = RaceStatusScreen::Build(engine, *c.canvas, race);
     // The pause menu and the finish screen leave the race through the shell, which sends
@@ -135,6 +166,7 @@ RaceStatusScreen::Widgets CameraAndScreens(Engine& engine, Common& c, const City
     if (auto selector = view.GetComponent<PauseSelector>()) pause = selector->canvasPause.get();
     BindToShell(pause, "RestartRace", *c.settings, "toRestart");
     BindToShell(pause, "BackToMenu", *c.settings, "toMenu");
+    if (pause) PauseSettings(engine, *pause, *c.settings);
     if (race) BindToShell(w.finishScreen.get(), "Panel/RaceAgain", *c.settings, "toRestart");
     return w;
 }

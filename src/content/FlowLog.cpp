@@ -3,7 +3,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/PostProcess.h"
+#include "platform/render/RenderPipeline.h"
+#include "platform/render/RendererFeature.h"
 #include "race/PauseSelector.h"
+#include "shell/AppSettings.h"
 #include "shell/LongPrefs.h"
 #include "shell/PrefKeys.h"
 
@@ -30,6 +36,40 @@ nlohmann::json StoredPrefs(const PreferenceStore& prefs) {
     for (std::string_view key : {kSkinDeffault, kDanceDeffault, kRaceDeffault})
         if (prefs.HasKey(std::string(key) + std::string(LongPrefs::kLowSuffix)))
             out[std::string(key)] = LongPrefs::GetLong(prefs, key);
+    return out;
+}
+
+/// The graphics state the settings reach, as it stands.
+nlohmann::json RenderState(Engine& engine) {
+    nlohmann::json out = nlohmann::json::object();
+    if (const auto* pipeline = engine.GetModule<RenderPipeline>()) {
+        const RenderPipelineSettings& s = pipeline->settings();
+        out["render_scale"] = s.renderScale;
+        out["shadow_casting"] = s.shadowCasting;
+        out["shadow_map"] = s.shadowMapSize;
+        out["quality_level"] = s.qualityLevel;
+        out["target_fps"] = s.targetFrameRate;
+        out["frames_in_flight"] = s.maxQueuedFrames;
+    }
+    out["physics_step"] = engine.time().fixedDeltaTime;
+    const AppSettings* shell = AppSettings::Instance.get();
+    const Light* light = shell ? shell->light.get() : nullptr;
+    out["light_shadows"] = !light ? "" : light->shadows == Light::Shadows::None ? "none"
+                                      : light->shadows == Light::Shadows::Hard  ? "hard"
+                                                                               : "soft";
+    const Camera* camera = AppSettings::MainCamera.get();
+    if (!camera) out["aa"] = "";
+    else if (camera->antialiasing == Camera::Antialiasing::None) out["aa"] = "none";
+    else
+        out["aa"] = camera->antialiasingQuality == Camera::AntialiasingQuality::High     ? "fxaa high"
+                    : camera->antialiasingQuality == Camera::AntialiasingQuality::Medium ? "fxaa medium"
+                                                                                         : "fxaa low";
+    const PostProcess* post = shell ? shell->postProcess.get() : nullptr;
+    out["bloom"] = post && post->bloom;
+    const RendererFeature* blur = shell ? shell->blitFeature.get() : nullptr;
+    out["blur"] = blur && blur->active;
+    const GameObject* flare = shell ? shell->flare.get() : nullptr;
+    out["flare"] = flare && flare->activeSelf();
     return out;
 }
 
@@ -74,6 +114,8 @@ void FlowLog::SceneLoaded(Engine& engine) {
 }
 
 void FlowLog::EndRender(Engine& engine) {
+    // The scene is gone by the time the run ends: its graphics state is kept as last drawn.
+    render_ = RenderState(engine);
     const AsyncLoad* load = engine.backgroundLoad();
     if (!load || load->progress == lastProgress_) return;
     lastProgress_ = load->progress;
@@ -96,7 +138,8 @@ void FlowLog::End() {
            {"scene", {{"index", s.buildIndex}, {"name", s.name}}},
            {"time_scale", engine_.time().timeScale},
            {"paused", PauseSelector::isPaused},
-           {"prefs", StoredPrefs(engine_.prefs())}});
+           {"prefs", StoredPrefs(engine_.prefs())},
+           {"render", render_.is_null() ? RenderState(engine_) : render_}});
 }
 
 } // namespace tv

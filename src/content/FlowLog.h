@@ -42,6 +42,8 @@ private:
     std::ofstream out_;
     float lastProgress_ = -1.f;
     bool ended_ = false;
+    /// The graphics state after the last frame drawn.
+    nlohmann::json render_;
 };
 
 } // namespace tv

@@ -8,6 +8,7 @@
 #include "content/MenuUiKit.h"
 #include "content/RaceListPage.h"
 #include "content/SceneKit.h"
+#include "content/SettingsPage.h"
 #include "content/SpriteTint.h"
 #include "controls/MenuCamera.h"
 #include "menus/CarColorScrollList.h"
@@ -203,17 +204,11 @@ SkinScrollList& GaragePanel(Engine& e, GameObject& canvas, Pages& p, MenuScrollC
     return picker;
 }
 
-void SettingsPage(Engine& e, GameObject& canvas, Pages& p, MenuCanvasChanger& pages) {
-    GameObject& settings = Kit::Node(e, canvas, "SettingsPage", kCentre, {1100.f, 700.f}, Vector2(0.f));
-    settings.AddComponent<Image>([](Image& i) {
-        i.color = MenuUiKit::kPanel;
-        i.raycastTarget = false;
-    });
-    Kit::Words(e, settings, "Title", "SETTINGS", {0.5f, 1.f}, {1000.f, 120.f}, {0.f, -90.f}, 80);
-    Button& back = MenuUiKit::TextButton(e, settings, "BACK", "BACK", {0.5f, 0.f}, {400.f, 110.f}, {0.f, 100.f},
+void SettingsPageWithBack(Engine& e, GameObject& canvas, Pages& p, MenuCanvasChanger& pages, AppSettings& shell) {
+    GameObject& settings = SettingsPage::Build(e, canvas, shell);
+    Button& back = MenuUiKit::TextButton(e, settings, "BACK", "BACK", {0.5f, 0.f}, {400.f, 100.f}, {0.f, 80.f},
                                          MenuUiKit::kQuiet, 52);
     back.onClick.AddBinding(pages, "getBack");
-    settings.SetActive(false);
     p.settings = &settings;
 }
 
@@ -238,7 +233,7 @@ void FrontDoorScenes::BuildMenu(Engine& e) {
     next.gameObject().SetActive(false);
     p.next = &next.gameObject();
     p.races = &RaceListPage::Build(e, canvas, shell);
-    SettingsPage(e, canvas, p, pages);
+    SettingsPageWithBack(e, canvas, p, pages, shell);
     Button& back = MenuUiKit::TextButton(e, canvas, "BackButton", "<  BACK", kTopLeft, {260.f, 100.f}, {160.f, -70.f},
                                          MenuUiKit::kQuiet, 44);
     back.onClick.AddBinding(pages, "getBack");
@@ -254,6 +249,7 @@ void FrontDoorScenes::BuildMenu(Engine& e) {
     pages.menuScrollChanger = tabs;
     shell.menuCanvas = p.main;
     shell.settingsCanvas = p.settings;
+    SceneKit::GraphicsParts(e, shell);
 
     changer.AddComponent<KeyButton>([&](KeyButton& k) {
         k.keys = {"escape"};

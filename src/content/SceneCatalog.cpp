@@ -38,6 +38,7 @@
 #include "race/StuntManager.h"
 #include "race/WaypointsManager.h"
 #include "shell/AppSettings.h"
+#include "shell/SettingsScreen.h"
 #include "shell/SceneFlow.h"
 #include "startup/RegisterStartupTypes.h"
 #include "vehicle/GlobalControl.h"
@@ -95,6 +96,7 @@ void SceneCatalog::RegisterTypes(Engine& engine) {
     RegisterControlsTypes(t);
     RegisterRaceTypes(t);
     t.Register<AppSettings>();
+    t.Register<SettingsScreen>();
     RegisterMenusTypes(t);
     RegisterRecordsTypes(t);
     RegisterStartupTypes(t);

@@ -9,9 +9,12 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcess.h"
+#include "platform/render/RendererFeature.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "shell/AppSettings.h"
 #include "vehicle/GlobalControl.h"
 #include "vehicle/GroundSurfaceMaster.h"
 #include "vehicle/TimeMaster.h"
@@ -102,6 +105,14 @@ GameObject& SceneKit::DrivingManagers(Engine& engine) {
         m.surfaceTypes = {road, mud, grass};
     });
     return manager;
+}
+
+void SceneKit::GraphicsParts(Engine& engine, AppSettings& shell) {
+    if (GameObject* sun = engine.Find("Sun")) shell.light = sun->GetComponent<Light>();
+    GameObject& parts = engine.CreateGameObject("Graphics");
+    shell.postProcess = &parts.AddComponent<PostProcess>([](PostProcess& p) { p.bloom = true; });
+    shell.feature = &parts.AddComponent<RendererFeature>();
+    shell.flare = &engine.CreateGameObject("LensFlare", &parts.transform());
 }
 
 } // namespace tv

@@ -6,6 +6,8 @@
 
 namespace tv {
 
+class AppSettings;
+
 class Engine;
 class GameObject;
 class Mesh;
@@ -30,6 +32,10 @@ public:
     /// A screen-space canvas object named "Canvas" that never shrinks below its 1920 x 1080
     /// reference in either direction (ScreenMatchMode::Expand).
     static GameObject& Canvas(Engine& engine);
+    /// The parts the graphics settings switch, handed to the scene's shell: the "Sun"'s light,
+    /// a post-processing volume (bloom, which the settings keep off), a motion-blur feature
+    /// and the lens flare.
+    static void GraphicsParts(Engine& engine, AppSettings& shell);
     /// A text on the canvas, anchored at `anchor` (0..1 of the screen), `position` from it
     /// and `size`, in reference pixels.
     static Text& Label(Engine& engine, GameObject& canvas, const std::string& name, const Vector2& anchor,

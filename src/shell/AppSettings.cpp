@@ -1,5 +1,6 @@
 #include "shell/AppSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -13,7 +14,11 @@
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/PostProcess.h"
 #include "platform/render/RenderPipeline.h"
+#include "platform/render/RendererFeature.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "shell/PrefKeys.h"
 #include "shell/SceneFlow.h"
@@ -103,7 +108,13 @@ void AppSettings::Reflect(TypeBuilder<AppSettings>& b) {
         .Field("textDebugWindow", &AppSettings::textDebugWindow)
         .Field("resolution", &AppSettings::resolution)
         .Field("shadows", &AppSettings::shadows)
-        .Field("permisionToChange", &AppSettings::permisionToChange)
+        .Field("isChanged", &AppSettings::isChanged)
+        .Field("postProcess", &AppSettings::postProcess)
+        .Field("feature", &AppSettings::feature)
+        .Field("blitFeature", &AppSettings::blitFeature)
+        .Field("light", &AppSettings::light)
+        .Field("flare", &AppSettings::flare)
+        .Field("antialisingSlider", &AppSettings::antialisingSlider)
         .Method("toMenu", &AppSettings::toMenu)
         .Method("toRaceChoosing", &AppSettings::toRaceChoosing)
         .Method("toCarChoosing", &AppSettings::toCarChoosing)
@@ -115,7 +126,8 @@ void AppSettings::Reflect(TypeBuilder<AppSettings>& b) {
         .Method("goToPreviousScene", &AppSettings::goToPreviousScene)
         .Method("toSettings", &AppSettings::toSettings)
         .Method("backFromSettings", &AppSettings::backFromSettings)
-        .Method("givePermisionToChange", &AppSettings::givePermisionToChange);
+        .Method("givePermisionToChange", &AppSettings::givePermisionToChange)
+        .Method("AntialisingValueChangeCheck", &AppSettings::AntialisingValueChangeCheck);
 }
 
 void AppSettings::StartProcess(PreferenceStore& prefs) {
@@ -169,6 +181,11 @@ void AppSettings::OnEnable() {
 void AppSettings::Start() {
     // Objects are enabled as a scene is built, so the camera may come after this one.
     if (!MainCamera) CaptureMainCamera();
+    StartFrameRate();
+    if (Slider* slider = antialisingSlider.get()) {
+        const float stored = std::round(std::clamp(StoredAntialising(engine().prefs()), 0.f, 3.f));
+        slider->SetValueWithoutNotify(stored);
+    }
 }
 
 void AppSettings::OnDisable() { RemoveRenderHook(); }
@@ -182,6 +199,7 @@ void AppSettings::RemoveRenderHook() {
 }
 
 void AppSettings::Update() {
+    FollowEffects();
     if (Text* debug = textUI.get()) debug->SetText(textDebugWindow);
     Camera* camera = MainCamera.get();
     if (!camera) return;
@@ -211,6 +229,9 @@ void AppSettings::Update() {
 }
 
 void AppSettings::SetRenderScale(Component&) {
+    ApplyResolution();
+    ApplyShadows();
+    if (!isChanged) ApplyOnce();
     const ProcessorInfo& cpu = Processor();
     const int framerate = engine().prefs().GetInt(prefkeys::kFramerate, prefkeys::kFramerateDefault);
     textDebugWindow = "Debug Window\n" + cpu.type + " (" + std::to_string(cpu.megahertz) + ")\n" +
@@ -272,7 +293,5 @@ void AppSettings::backFromSettings() {
     ShowPage(menuCanvas, "menuCanvas", true);
     ShowPage(settingsCanvas, "settingsCanvas", false);
 }
-
-void AppSettings::givePermisionToChange(bool permision) { permisionToChange = permision; }
 
 } // namespace tv

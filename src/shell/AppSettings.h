@@ -9,7 +9,12 @@
 namespace tv {
 
 class Camera;
+class Engine;
+class Light;
+class PostProcess;
 class PreferenceStore;
+class RendererFeature;
+class Slider;
 class Text;
 
 /// The application shell of a scene: the navigation between scenes (through the loading
@@ -40,6 +45,12 @@ public:
     static void StartProcess(PreferenceStore& prefs);
     /// Clears Instance and MainCamera (scene loads, tests); isStarted is kept.
     static void ResetShared();
+    /// Before the first scene is built (its parts read the step length as they are made):
+    /// a stored "Framerate" 30 gives a physics step of 0.032 s, 60 gives 0.02 s.
+    static void ApplyStoredPhysicsStep(Engine& engine);
+    /// The stored "Antialising" as the settings read it: a value that is not finite or lies
+    /// beyond the int range counts as 0.0 (converting it would be undefined).
+    static float StoredAntialising(const PreferenceStore& prefs);
 
     /// The menu's main page and the settings page (scene data).
     Ref<GameObject> menuCanvas;
@@ -69,8 +80,18 @@ public:
     /// "\nShadows: Off"), written when the graphics settings are applied; empty until then.
     std::string resolution;
     std::string shadows;
-    /// Lets the graphics settings be applied (set through givePermisionToChange).
-    bool permisionToChange = false;
+    /// The one-time graphics application (antialiasing, quality level, bloom, flare and
+    /// blur) has run; givePermisionToChange(false) lets it run again at the next camera render.
+    bool isChanged = false;
+    /// Scene parts the graphics settings switch (each optional).
+    Ref<PostProcess> postProcess;
+    Ref<RendererFeature> feature;
+    /// `feature` once it is known to be the motion-blur kind; null before.
+    Ref<RendererFeature> blitFeature;
+    Ref<Light> light;
+    Ref<GameObject> flare;
+    /// Antialiasing slider, positions 0..3.
+    Ref<Slider> antialisingSlider;
 
     /// One field of the race clock for `time` seconds, at least two digits: type 0 whole
     /// minutes, 1 seconds within the minute, 2 hundredths ("100" shows as "99"); any other
@@ -95,6 +116,8 @@ public:
     void toSettings();
     void backFromSettings();
     void givePermisionToChange(bool permision);
+    /// Bound to the antialiasing slider's change: stores its value and sets the main camera.
+    void AntialisingValueChangeCheck();
 
     /// Captures Instance and MainCamera.
     void Initialize();
@@ -115,6 +138,12 @@ private:
     /// Handle of the before-camera-render hook while enabled; 0 when none.
     int renderHook_ = 0;
     void RemoveRenderHook();
+    /// The frame-rate set-up of the first frame.
+    void StartFrameRate();
+    void ApplyResolution();
+    void ApplyShadows();
+    void ApplyOnce();
+    void FollowEffects();
 };
 
 } // namespace tv

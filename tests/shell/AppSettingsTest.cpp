@@ -203,8 +203,8 @@ TEST(AppSettings, WithoutAMainCameraOnlyTheDebugWidgetIsRefreshed) {
 TEST(AppSettings, TheDebugTextListsTheGraphicsLinesAndTheSettingAndMeasuredFrameRates) {
     ShellRig rig;
     rig.engine.prefs().SetInt(prefkeys::kFramerate, 30);
-    rig.settings->resolution = "\nResolution: High";
-    rig.settings->shadows = "\nShadows: Off";
+    rig.engine.prefs().SetInt(prefkeys::kResolution, 2);
+    rig.engine.prefs().SetInt(prefkeys::kShadows, 0);
     rig.engine.RunFor(3.0, kFrame);
     const std::string& text = rig.settings->textDebugWindow;
     EXPECT_EQ(text.rfind("Debug Window\n", 0), 0u) << text;
@@ -328,9 +328,9 @@ TEST(AppSettings, AMissingPageIsReportedByItsFieldName) {
 TEST(AppSettings, GivePermisionToChangeStoresTheFlag) {
     ShellRig rig;
     rig.settings->givePermisionToChange(true);
-    EXPECT_TRUE(rig.settings->permisionToChange);
+    EXPECT_TRUE(rig.settings->isChanged);
     ASSERT_TRUE(rig.settings->Call("givePermisionToChange", false));
-    EXPECT_FALSE(rig.settings->permisionToChange);
+    EXPECT_FALSE(rig.settings->isChanged);
 }
 
 } // namespace

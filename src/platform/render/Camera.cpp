@@ -20,7 +20,9 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
         .Field("clearFlags", &Camera::clearFlags)
         .Field("clearColor", &Camera::clearColor)
         .Field("cullingMask", &Camera::cullingMask)
-        .Field("allowDynamicResolution", &Camera::allowDynamicResolution);
+        .Field("allowDynamicResolution", &Camera::allowDynamicResolution)
+        .Field("antialiasing", &Camera::antialiasing)
+        .Field("antialiasingQuality", &Camera::antialiasingQuality);
 }
 
 void Camera::OnEnable() { engine().RegisterCamera(*this); }

@@ -35,6 +35,12 @@ public:
     int cullingMask = -1;
     /// The render module may shrink this camera's target by its scalable-buffer factors.
     bool allowDynamicResolution = false;
+    /// Antialiasing of this camera's picture after it is drawn.
+    enum class Antialiasing { None, Fxaa };
+    /// FXAA presets: Low 0.25 subpixel blend, edge threshold 1/4; Medium 0.5, 1/8; High 0.75, 1/16.
+    enum class AntialiasingQuality { Low, Medium, High };
+    Antialiasing antialiasing = Antialiasing::None;
+    AntialiasingQuality antialiasingQuality = AntialiasingQuality::Low;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -28,9 +28,10 @@ bool RenderPipeline::Apply(const RenderPipelineSettings& in) {
         report("renderScale " + std::to_string(s.renderScale) + " is outside 0.25..2; using " + std::to_string(fixed));
         s.renderScale = fixed;
     }
-    if (s.shadowMapSize != 0 && s.shadowMapSize != 1024 && s.shadowMapSize != 2048) {
-        const int fixed = Nearest(s.shadowMapSize, {0, 1024, 2048});
-        report("shadowMapSize " + std::to_string(s.shadowMapSize) + " is not 0, 1024 or 2048; using " +
+    if (s.shadowMapSize != 0 && s.shadowMapSize != 256 && s.shadowMapSize != 512 && s.shadowMapSize != 1024 &&
+        s.shadowMapSize != 2048 && s.shadowMapSize != 4096) {
+        const int fixed = Nearest(s.shadowMapSize, {0, 256, 512, 1024, 2048, 4096});
+        report("shadowMapSize " + std::to_string(s.shadowMapSize) + " is not 0, 256, 512, 1024, 2048 or 4096; using " +
                std::to_string(fixed));
         s.shadowMapSize = fixed;
     }
@@ -47,9 +48,39 @@ bool RenderPipeline::Apply(const RenderPipelineSettings& in) {
         report("targetFrameRate " + std::to_string(s.targetFrameRate) + " is negative; using 0 (the display's rate)");
         s.targetFrameRate = 0;
     }
+    if (s.qualityLevel != 0 && s.qualityLevel != 1) {
+        report("qualityLevel " + std::to_string(s.qualityLevel) + " is not 0 or 1; using 1");
+        s.qualityLevel = 1;
+    }
+    if (s.maxQueuedFrames < 1 || s.maxQueuedFrames > 2) {
+        const int fixed = std::clamp(s.maxQueuedFrames, 1, 2);
+        report("maxQueuedFrames " + std::to_string(s.maxQueuedFrames) + " is outside 1..2; using " +
+               std::to_string(fixed));
+        s.maxQueuedFrames = fixed;
+    }
     settings_ = s;
     SettingsChanged();
     return ok;
+}
+
+bool RenderPipeline::ApplyUnpinned(RenderPipelineSettings s) {
+    if (pins_.renderScale) s.renderScale = *pins_.renderScale;
+    if (pins_.shadowMapSize) s.shadowMapSize = *pins_.shadowMapSize;
+    if (pins_.targetFrameRate) s.targetFrameRate = *pins_.targetFrameRate;
+    if (pins_.msaa) s.msaa = *pins_.msaa;
+    return Apply(s);
+}
+
+void RenderPipeline::Pin(const RenderPins& pins) {
+    pins_ = pins;
+    const auto said = [](const char* flag, const std::string& value) {
+        Log::info(std::string("render: ") + flag + " " + value + " holds for this run over the stored setting");
+    };
+    if (pins_.renderScale) said("--render-scale", std::to_string(*pins_.renderScale));
+    if (pins_.shadowMapSize) said("--shadow-map", std::to_string(*pins_.shadowMapSize));
+    if (pins_.targetFrameRate) said("--target-fps", std::to_string(*pins_.targetFrameRate));
+    if (pins_.msaa) said("--msaa", std::to_string(*pins_.msaa));
+    ApplyUnpinned(settings_);
 }
 
 void RenderPipeline::SetScreenSize(int width, int height) {

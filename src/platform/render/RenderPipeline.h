@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/core/EngineModule.h"
@@ -8,6 +9,14 @@
 #include "platform/render/RenderStats.h"
 
 namespace tv {
+
+/// Values the command line fixes for a run: the game's own settings do not change them.
+struct RenderPins {
+    std::optional<float> renderScale;
+    std::optional<int> shadowMapSize;
+    std::optional<int> targetFrameRate;
+    std::optional<int> msaa;
+};
 
 /// The render module. This base is the null renderer used headless: it keeps the
 /// settings, the screen size cameras project onto and the last frame's figures, and draws
@@ -22,6 +31,11 @@ public:
     /// Takes new settings; values out of range are reported by name and replaced by the
     /// nearest allowed one. Returns false if anything had to be corrected.
     bool Apply(const RenderPipelineSettings& settings);
+    /// Settings the game chose: like Apply, but every pinned value stays as pinned.
+    bool ApplyUnpinned(RenderPipelineSettings settings);
+    /// Fixes values for the run (applied now, one log line each).
+    void Pin(const RenderPins& pins);
+    const RenderPins& pins() const { return pins_; }
 
     /// Pixels of the drawable area (the window's, or 1280 x 720 headless).
     Vector2 screenSize() const { return screenSize_; }
@@ -51,6 +65,7 @@ protected:
 
 private:
     RenderPipelineSettings settings_;
+    RenderPins pins_;
     Vector2 screenSize_ = kDefaultScreenSize;
     float scalableWidth_ = 1.f;
     float scalableHeight_ = 1.f;

@@ -11,7 +11,10 @@ void RenderPipelineSettings::Reflect(TypeBuilder<RenderPipelineSettings>& t) {
         .Field("msaa", &RenderPipelineSettings::msaa)
         .Field("hdr", &RenderPipelineSettings::hdr)
         .Field("targetFrameRate", &RenderPipelineSettings::targetFrameRate)
-        .Field("vsync", &RenderPipelineSettings::vsync);
+        .Field("vsync", &RenderPipelineSettings::vsync)
+        .Field("shadowCasting", &RenderPipelineSettings::shadowCasting)
+        .Field("qualityLevel", &RenderPipelineSettings::qualityLevel)
+        .Field("maxQueuedFrames", &RenderPipelineSettings::maxQueuedFrames);
 }
 
 } // namespace tv

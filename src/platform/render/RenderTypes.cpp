@@ -6,7 +6,9 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/GltfModel.h"
+#include "platform/render/PostProcess.h"
 #include "platform/render/ProceduralMesh.h"
+#include "platform/render/RendererFeature.h"
 #include "platform/render/RenderSettings.h"
 
 namespace tv {
@@ -19,6 +21,8 @@ void RegisterRenderTypes(TypeRegistry& types) {
     types.Register<RenderSettings>();
     types.Register<ProceduralMesh>();
     types.Register<GltfModel>();
+    types.Register<PostProcess>();
+    types.Register<RendererFeature>();
 }
 
 } // namespace tv
