@@ -36,7 +36,7 @@ void VehicleLight::TakeRenderer() {
         onMaterial = offMaterial ? std::make_shared<Material>(*offMaterial) : std::make_shared<Material>("lamp lit");
         const Color base = onMaterial->color;
         onMaterial->name += " (lit)";
-        onMaterial->emission = Color(base.r * glow, base.g * glow, base.b * glow, 1.f);
+        onMaterial->emission = Color{base.r * glow, base.g * glow, base.b * glow, 1.f};
     }
 }
 
