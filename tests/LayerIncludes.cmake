@@ -30,7 +30,8 @@ foreach(sub db services)
   check_tree(src/platform/${sub} "^(${records_core}|platform/db/|platform/services/)"
              "the records client stands apart from the engine")
 endforeach()
-check_tree(server "^(server/|platform/db/|${records_core})" "the server links no engine, graphics or game code")
+check_tree(src/platform/net "^(platform/core/Log\\.h|platform/net/)" "the wire format stands apart from the engine")
+check_tree(server "^(server/|platform/db/|platform/net/|${records_core})" "the server links no engine, graphics or game code")
 
 if(failures)
   list(JOIN failures "\n  " text)
