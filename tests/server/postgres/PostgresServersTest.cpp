@@ -4,18 +4,17 @@
 
 #include "server/postgres/TestCluster.h"
 
+#include "support/KillMidWrites.h"
 #include "support/RecordsServerProcess.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <signal.h>
 
 #include <atomic>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <thread>
 
@@ -101,47 +100,16 @@ TEST(PostgresServersTest, EveryAcknowledgedWriteSurvivesAKillOfItsServerMidWrite
     ScratchFolder folder("pg-kill");
     const auto url = TestCluster::DatabaseFor(folder.path());
     std::map<std::string, int> acknowledged; // player -> fastest acknowledged time
-    std::mutex mutex;
     {
         auto servers = StartServers(folder, url, 1);
-        auto& server = *servers[0];
-        ASSERT_TRUE(server.Started()) << server.Output();
-        auto client = server.Client();
-        std::vector<SignedInPlayer> players;
-        for (int i = 0; i < 6; ++i) players.push_back(SignIn(client));
-        std::atomic<bool> stop{false};
-        std::atomic<int> acks{0};
-        std::vector<std::thread> writers;
-        for (const auto& player : players) {
-            writers.emplace_back([&, player] {
-                auto own = server.Client();
-                for (int time = 5'000'000; !stop && time > 1000; time -= 1000) {
-                    const auto reply = PutRace(own, player.token, "4", player.id, RaceBody(player.id, "K", std::to_string(time)));
-                    if (!reply) break;
-                    if (reply->status == 200) {
-                        std::lock_guard lock(mutex);
-                        acknowledged[player.id] = time;
-                        ++acks;
-                    }
-                }
-            });
-        }
-        while (acks < 60) std::this_thread::yield();
-        EXPECT_EQ(server.Stop(SIGKILL), 128 + SIGKILL);
-        stop = true;
-        for (auto& writer : writers) writer.join();
+        ASSERT_TRUE(servers[0]->Started()) << servers[0]->Output();
+        acknowledged = WriteThenKill(*servers[0]);
     }
     const auto restarted = StartServers(folder, url, 1);
     ASSERT_TRUE(restarted[0]->Started()) << restarted[0]->Output();
     auto client = restarted[0]->Client();
     ASSERT_EQ(acknowledged.size(), 6u);
-    for (const auto& [player, time] : acknowledged) {
-        const auto reply = client.Get(("/RaceTimers%201/4/" + player + ".json").c_str());
-        ASSERT_TRUE(reply);
-        ASSERT_NE(reply->body, "null") << player;
-        // The write under way at the kill may have been kept too: never slower.
-        EXPECT_LE(std::stoi(nlohmann::json::parse(reply->body)["Time"].get<std::string>()), time);
-    }
+    ExpectAcknowledgedWritesKept(client, acknowledged);
 }
 
 TEST(PostgresServersTest, ATreeMovedFromSqliteServesTheSameBoardsSecretsAndTokens) {

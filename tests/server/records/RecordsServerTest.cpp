@@ -1,6 +1,7 @@
 // The records server as the game meets it: the built binary on 127.0.0.1, real HTTP, a real
 // SQLite file, stopped by its PID.
 
+#include "support/KillMidWrites.h"
 #include "support/RecordsServerProcess.h"
 #include "support/ScratchFolder.h"
 
@@ -277,45 +278,16 @@ TEST(RecordsServerProcessTest, ServersSharingTheKeyAcceptEachOthersTokens) {
 TEST(RecordsServerProcessTest, EveryAcknowledgedWriteSurvivesAKillMidWrites) {
     ScratchFolder folder("records-kill");
     std::map<std::string, int> acknowledged; // player -> fastest acknowledged time
-    std::mutex mutex;
     {
         RecordsServerProcess server({folder.path(), {}, true});
         ASSERT_TRUE(server.Started()) << server.Output();
-        auto client = server.Client();
-        std::vector<testing::SignedInPlayer> players;
-        for (int i = 0; i < 6; ++i) players.push_back(SignIn(client));
-        std::atomic<bool> stop{false};
-        std::atomic<int> acks{0};
-        std::vector<std::thread> writers;
-        for (const auto& player : players) {
-            writers.emplace_back([&, player] {
-                auto own = server.Client();
-                for (int time = 5'000'000; !stop && time > 1000; time -= 1000) {
-                    const auto reply = PutRace(own, player.token, "4", player.id, RaceBody(player.id, "K", std::to_string(time)));
-                    if (!reply) break;
-                    if (reply->status == 200) {
-                        std::lock_guard lock(mutex);
-                        acknowledged[player.id] = time;
-                        ++acks;
-                    }
-                }
-            });
-        }
-        while (acks < 60) std::this_thread::yield();
-        EXPECT_EQ(server.Stop(SIGKILL), 128 + SIGKILL);
-        stop = true;
-        for (auto& writer : writers) writer.join();
+        acknowledged = testing::WriteThenKill(server);
     }
     RecordsServerProcess restarted({folder.path(), {}, true});
     ASSERT_TRUE(restarted.Started()) << restarted.Output();
     auto client = restarted.Client();
-    for (const auto& [player, time] : acknowledged) {
-        const auto reply = client.Get(("/RaceTimers%201/4/" + player + ".json").c_str());
-        ASSERT_TRUE(reply);
-        ASSERT_NE(reply->body, "null") << player;
-        // The write that was under way at the kill may have been kept too: never slower.
-        EXPECT_LE(std::stoi(nlohmann::json::parse(reply->body)["Time"].get<std::string>()), time);
-    }
+    ASSERT_EQ(acknowledged.size(), 6u);
+    testing::ExpectAcknowledgedWritesKept(client, acknowledged);
 }
 
 TEST(RecordsServerProcessTest, StartStopsOnADamagedStoreOrKeyAndOnAnAddressOffLoopback) {
