@@ -1,11 +1,16 @@
 #include "content/SceneKit.h"
 
+#include <algorithm>
+
+#include "platform/audio/AudioClipBank.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -17,6 +22,7 @@
 #include "shell/AppSettings.h"
 #include "vehicle/GlobalControl.h"
 #include "vehicle/GroundSurfaceMaster.h"
+#include "vehicle/Skidmarks.h"
 #include "vehicle/TimeMaster.h"
 
 namespace tv {
@@ -95,15 +101,26 @@ GameObject& SceneKit::DrivingManagers(Engine& engine) {
         g.damageMask = ~((1u << Layers::kIgnoreWheelCast) | (1u << Layers::kDetachablePart));
     });
     manager.AddComponent<TimeMaster>([](TimeMaster& t) { t.destroyOnLoad = true; });
-    manager.AddComponent<GroundSurfaceMaster>([](GroundSurfaceMaster& m) {
+    const AudioClipBank* bank = engine.GetModule<AudioClipBank>();
+    manager.AddComponent<GroundSurfaceMaster>([bank](GroundSurfaceMaster& m) {
         GroundSurface road, mud, grass;
-        road.name = "Road";
+        // Row 0's name is the one the tyre sounds know as the plain road.
+        road.name = "Deffault";
+        road.leaveSparks = true;
         mud.name = "Mud";
         mud.friction = 0.5f;
         grass.name = "Grass";
         grass.friction = 0.75f;
+        grass.alwaysScrape = true;
+        for (GroundSurface* g : {&road, &mud, &grass}) {
+            if (!bank) break;
+            g->tireSnd = bank->Find(ClipSynth::kTireSqueal);
+            g->rimSnd = bank->Find(ClipSynth::kRimScrape);
+            g->tireRimSnd = bank->Find(ClipSynth::kTireRim);
+        }
         m.surfaceTypes = {road, mud, grass};
     });
+    SkidMarks(engine);
     return manager;
 }
 
@@ -113,6 +130,41 @@ void SceneKit::GraphicsParts(Engine& engine, AppSettings& shell) {
     shell.postProcess = &parts.AddComponent<PostProcess>([](PostProcess& p) { p.bloom = true; });
     shell.feature = &parts.AddComponent<RendererFeature>();
     shell.flare = &engine.CreateGameObject("LensFlare", &parts.transform());
+}
+
+std::shared_ptr<Texture> SceneKit::MarkTexture() {
+    // Left half: dark rubber with lighter lengthwise streaks (tread lines); right half: mud,
+    // brown and blotchy. Alpha fades to nothing at the outer edges so the marks look soft.
+    constexpr int w = 64, h = 16;
+    auto tex = std::make_shared<Texture>("skidmarks", w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool mud = x >= w / 2;
+            const int across = x % (w / 2);
+            const float edge = std::min(across, w / 2 - 1 - across) / 4.f;
+            const float alpha = std::min(edge, 1.f);
+            const bool streak = (across % 5) == 2;
+            const bool blotch = ((x * 7 + y * 13) % 11) < 3;
+            const std::uint8_t r = mud ? (blotch ? 70 : 95) : (streak ? 60 : 20);
+            const std::uint8_t g = mud ? (blotch ? 50 : 68) : (streak ? 60 : 20);
+            const std::uint8_t b = mud ? (blotch ? 28 : 40) : (streak ? 62 : 22);
+            const std::size_t i = 4 * static_cast<std::size_t>(y * w + x);
+            tex->pixels[i] = r;
+            tex->pixels[i + 1] = g;
+            tex->pixels[i + 2] = b;
+            tex->pixels[i + 3] = static_cast<std::uint8_t>(alpha * (mud ? 230.f : 200.f));
+        }
+    return tex;
+}
+
+GameObject& SceneKit::SkidMarks(Engine& engine) {
+    GameObject& skid = engine.CreateGameObject("Skid");
+    auto material = std::make_shared<Material>("skidmarks", Color{1.f, 1.f, 1.f, 1.f});
+    material->mainTexture = MarkTexture();
+    material->transparent = true;
+    material->lit = false;
+    skid.AddComponent<Skidmarks>([&](Skidmarks& s) { s.skidmarksMaterial = material; });
+    return skid;
 }
 
 } // namespace tv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/core/MathTypes.h"
@@ -12,6 +13,7 @@ class Engine;
 class GameObject;
 class Mesh;
 class Text;
+class Texture;
 class Transform;
 
 /// Small building blocks shared by the scene builders.
@@ -27,6 +29,11 @@ public:
     /// and ground layer masks, the step timing, and the ground surfaces (row 0 road, 1 mud,
     /// 2 grass).
     static GameObject& DrivingManagers(Engine& engine);
+    /// The scene's tyre tracks: the object "Skid" at the origin with its marks and their
+    /// material (made by DrivingManagers).
+    static GameObject& SkidMarks(Engine& engine);
+    /// The marks' texture: road marks in its left half, mud marks in its right half.
+    static std::shared_ptr<Texture> MarkTexture();
     /// A directional light "Sun" and a "Main Camera" tagged "MainCamera".
     static GameObject& SunAndCamera(Engine& engine, const Vector3& cameraPosition, const Vector3& lookAt);
     /// A screen-space canvas object named "Canvas" that never shrinks below its 1920 x 1080

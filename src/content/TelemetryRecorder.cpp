@@ -15,6 +15,8 @@
 #include "vehicle/GearboxTransmission.h"
 #include "vehicle/HoverWheel.h"
 #include "vehicle/LightController.h"
+#include "vehicle/Skidmarks.h"
+#include "vehicle/TireScreech.h"
 #include "vehicle/Suspension.h"
 #include "vehicle/Transmission.h"
 #include "vehicle/VehicleAssist.h"
@@ -69,6 +71,7 @@ bool TelemetryRecorder::Bind() {
         c.flip = vp->GetComponent<FlipControl>();
         c.damage = vp->GetComponent<VehicleDamage>();
         c.lights = vp->GetComponent<LightController>();
+        c.screech = vp->GetComponentInChildren<TireScreech>();
         c.wheels = vp->wheels;
         if (!c.wheels.empty() && c.wheels[0])
             if (Transform* p = c.wheels[0]->transform().parent()) c.front = p->gameObject().GetComponent<Suspension>();
@@ -78,7 +81,8 @@ bool TelemetryRecorder::Bind() {
     std::string header = "car,t,x,y,z,vx,vy,vz,speed_kmh,gear,engine_rpm,grounded_wheels,boost_gauge,can_use_boost,"
                          "destructed,steer_angle,lav_x,lav_y,lav_z,up_dot,drift_angle,angular_drag,rolled_over,"
                          "ground_dist,hover_height,engine_health,gearbox_health,hits,dent_max,parts_off,mass,"
-                         "brake_lit,reverse_lit,blink_on";
+                         "brake_lit,reverse_lit,blink_on,skid_sections,screech,tire_clip,mud_lens";
+    if (GameObject* skid = engine().Find("Skid")) marks_ = skid->GetComponent<Skidmarks>();
     for (std::size_t i = 0; i < mostWheels; ++i) {
         header += ",w" + std::to_string(i) + "_forward_slip";
         header += ",w" + std::to_string(i) + "_sideways_slip";
@@ -171,6 +175,10 @@ void TelemetryRecorder::WriteRow(const Car& car) {
     Append(row_, car.lights && car.lights->brakelightsOn ? 1 : 0, 0);
     Append(row_, car.lights && car.lights->reverseLightsOn ? 1 : 0, 0);
     Append(row_, car.lights && car.lights->blinkerIntervalOn ? 1 : 0, 0);
+    Append(row_, marks_ ? static_cast<double>(marks_->sectionsLaid()) : 0.0, 0);
+    Append(row_, car.screech ? car.screech->volume() : 0.0, 3);
+    Append(row_, car.screech ? car.screech->clipKind : 0, 0);
+    Append(row_, marks_ && marks_->animaAlreadyPlayed ? 1 : 0, 0);
     for (const auto& w : car.wheels) {
         Append(row_, w ? w->forwardSlip : 0.0, 5);
         Append(row_, w ? w->sidewaysSlip : 0.0, 5);

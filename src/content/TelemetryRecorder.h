@@ -10,6 +10,8 @@ namespace tv {
 
 class GasMotor;
 class LightController;
+class Skidmarks;
+class TireScreech;
 class GearboxTransmission;
 class FlipControl;
 class Motor;
@@ -23,7 +25,8 @@ class Wheel;
 /// Writes one CSV row per physics step and car: the car's name, pose, velocity, speed, gear,
 /// engine revs, grounded wheels, nitro gauge, wreck flag, front steering, spin, lean, drift
 /// angle, angular drag, assist and air-control state, hover height, health, damage and mass,
-/// the lamps lit, and each wheel's slips (readers go by column name). The player's car comes first, then the others in scene order. Numbers have fixed
+/// the lamps lit, the
+/// tyre sound, the scene's skid marks and mud lens, and each wheel's slips (readers go by column name). The player's car comes first, then the others in scene order. Numbers have fixed
 /// decimals, so equal runs give equal files byte for byte.
 class TelemetryRecorder : public Component {
     TV_COMPONENT(TelemetryRecorder, Component)
@@ -47,6 +50,7 @@ private:
         Ref<FlipControl> flip;
         Ref<VehicleDamage> damage;
         Ref<LightController> lights;
+        Ref<TireScreech> screech;
         std::vector<Ref<Wheel>> wheels;
     };
     Sequence Record();
@@ -58,6 +62,7 @@ private:
 
     OutputFile out_;
     std::vector<Car> cars_;
+    Ref<Skidmarks> marks_;
     std::string row_;
 };
 

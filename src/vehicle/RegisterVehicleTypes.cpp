@@ -17,11 +17,13 @@
 #include "vehicle/Motor.h"
 #include "vehicle/PropertyToggleSetter.h"
 #include "vehicle/ShatterPart.h"
+#include "vehicle/Skidmarks.h"
 #include "vehicle/SteeringControl.h"
 #include "vehicle/Suspension.h"
 #include "vehicle/SuspensionPart.h"
 #include "vehicle/SuspensionPropertyToggle.h"
 #include "vehicle/TimeMaster.h"
+#include "vehicle/TireScreech.h"
 #include "vehicle/VehicleAssist.h"
 #include "vehicle/VehicleBalance.h"
 #include "vehicle/VehicleDamage.h"
@@ -30,6 +32,7 @@
 #include "vehicle/Transmission.h"
 #include "vehicle/VehicleParent.h"
 #include "vehicle/Wheel.h"
+#include "vehicle/WheelSkid.h"
 
 namespace tv {
 
@@ -60,6 +63,9 @@ void RegisterVehicleTypes(TypeRegistry& registry) {
     registry.Register<ShatterPart>();
     registry.Register<VehicleLight>();
     registry.Register<LightController>();
+    registry.Register<Skidmarks>();
+    registry.Register<WheelSkid>();
+    registry.Register<TireScreech>();
     registry.Register<HoverWheel>();
     registry.Register<HoverMotor>();
     registry.Register<HoverSteer>();

@@ -24,6 +24,7 @@
 #include "vehicle/GlobalControl.h"
 #include "vehicle/GroundSurfaceInstance.h"
 #include "vehicle/GroundSurfaceMaster.h"
+#include "vehicle/Skidmarks.h"
 #include "vehicle/Suspension.h"
 #include "vehicle/TimeMaster.h"
 #include "vehicle/VehicleParent.h"
@@ -130,7 +131,7 @@ void Wheel::Reflect(TypeBuilder<Wheel>& b) {
 // ---- creation ----
 
 void Wheel::Start() {
-    if (GameObject* skid = engine().Find("Skid")) skidmarksController.BindOnObject(skid, "Skidmarks");
+    if (GameObject* skid = engine().Find("Skid")) skidmarksController = skid->GetComponent<Skidmarks>();
     tr = &transform();
     world_ = &PhysicsWorld::Of(engine());
     rb = F::GetTopmostParentComponent<Rigidbody>(*tr);
@@ -310,10 +311,8 @@ void Wheel::FixedUpdate() {
 }
 
 void Wheel::SetSkidDraw(bool draw) {
-    const int v = draw ? 1 : 0;
-    if (v == skidDraw_ || !skidmarksController.bound()) return;
-    skidDraw_ = v;
-    skidmarksController.SetBool("draw", draw);
+    // Written every step, so the flag ends each step as the last wheel left it.
+    if (Skidmarks* s = skidmarksController.get()) s->draw = draw;
 }
 
 void Wheel::GetWheelContact(float dt, const Step& step) {

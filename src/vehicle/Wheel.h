@@ -11,7 +11,6 @@
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/RaycastHit.h"
-#include "vehicle/SceneLink.h"
 #include "vehicle/SlipDependenceMode.h"
 #include "vehicle/WheelContact.h"
 
@@ -24,6 +23,7 @@ class Material;
 class Mesh;
 class PhysicsWorld;
 class Rigidbody;
+class Skidmarks;
 class SphereCollider;
 class Suspension;
 class Transform;
@@ -184,12 +184,11 @@ private:
     std::uint32_t seenPutDowns_ = 0;
     std::vector<RaycastHit> hits_;
     PhysicsWorld* world_ = nullptr;  // the engine's physics world, looked up once
-    int skidDraw_ = -1;
     bool reportedSize_ = false;
 
 public:
     /// Skid-mark renderer on the scene object "Skid", when the scene has one.
-    SceneLink skidmarksController;
+    Ref<Skidmarks> skidmarksController;
     /// The rim collider (its object is above, with the per-step fields).
     Ref<SphereCollider> sphereCol;
     /// Landing, air-leak and pop sounds; clips are assigned in code.

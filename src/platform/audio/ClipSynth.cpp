@@ -126,6 +126,33 @@ std::shared_ptr<AudioClip> ClipSynth::TireSqueal() {
     return AudioClip::FromSamples(kTireSqueal, std::move(s), 1, kFrequency);
 }
 
+std::shared_ptr<AudioClip> ClipSynth::RimScrape() {
+    const std::size_t n = Frames(1.0), fade = Frames(0.05);
+    Noise noise(0x51a9u);
+    std::vector<float> raw(n + fade);
+    float grit = 0.f;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        // A rough 180 Hz buzz (clipped, so rich in overtones) whose loudness chatters 23 times
+        // a second, as the rim's edge catches the road.
+        const double buzz = std::tanh(4.0 * std::sin(kTwoPi * 180.0 * t));
+        const double chatter = 0.6 + 0.4 * std::sin(kTwoPi * 23.0 * t);
+        grit += 0.6f * (noise.Next() - grit);
+        raw[i] = static_cast<float>(0.45 * buzz * chatter + 0.55 * grit);
+    }
+    std::vector<float> s = LoopByCrossfade(raw, n);
+    Normalize(s, 0.7f);
+    return AudioClip::FromSamples(kRimScrape, std::move(s), 1, kFrequency);
+}
+
+std::shared_ptr<AudioClip> ClipSynth::TireRim() {
+    const auto squeal = TireSqueal(), rim = RimScrape();
+    std::vector<float> s(squeal->samples.size());
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = 0.55f * squeal->samples[i] + 0.45f * rim->samples[i];
+    Normalize(s, 0.7f);
+    return AudioClip::FromSamples(kTireRim, std::move(s), 1, kFrequency);
+}
+
 std::shared_ptr<AudioClip> ClipSynth::NitroHiss() {
     const std::size_t n = Frames(1.0), fade = Frames(0.05);
     Noise noise(0x41553u);
@@ -236,6 +263,8 @@ std::shared_ptr<AudioClip> ClipSynth::GearClunk(bool up) {
 void ClipSynth::AddAll(AudioClipBank& bank) {
     bank.Add(EngineTone());
     bank.Add(TireSqueal());
+    bank.Add(RimScrape());
+    bank.Add(TireRim());
     bank.Add(NitroHiss());
     bank.Add(Impact());
     auto countdown = Beep(880.f, 0.15f);

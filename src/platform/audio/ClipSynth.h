@@ -15,6 +15,8 @@ public:
     /// Names under which AddAll registers the clips.
     static constexpr const char* kEngine = "engine";
     static constexpr const char* kTireSqueal = "tire_squeal";
+    static constexpr const char* kRimScrape = "rim_scrape";
+    static constexpr const char* kTireRim = "tire_rim";
     static constexpr const char* kNitroHiss = "nitro_hiss";
     static constexpr const char* kImpact = "impact";
     static constexpr const char* kBeepCountdown = "beep_countdown";
@@ -35,6 +37,10 @@ public:
     static std::shared_ptr<AudioClip> EngineTone(float baseHz = 55.f);
     /// A looping tyre squeal: a wavering high note over rough noise, 1 s.
     static std::shared_ptr<AudioClip> TireSqueal();
+    /// A looping bare-rim scrape: metal grinding on the road, a harsh low buzz under gritty noise, 1 s.
+    static std::shared_ptr<AudioClip> RimScrape();
+    /// A looping squeal over a rim scrape (some tyres flat, some not), 1 s.
+    static std::shared_ptr<AudioClip> TireRim();
     /// A looping nitro hiss: bright noise, 1 s.
     static std::shared_ptr<AudioClip> NitroHiss();
     /// A one-shot crash: a low thump under a burst of noise that dies away, 0.5 s.

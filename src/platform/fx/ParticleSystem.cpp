@@ -31,6 +31,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& b) {
         .Field("shapeRadius", &ParticleSystem::shapeRadius)
         .Field("shapeAngle", &ParticleSystem::shapeAngle)
         .Field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
+        .Field("rendererEnabled", &ParticleSystem::rendererEnabled)
         .Method("Play", &ParticleSystem::Play)
         .Method("Stop", &ParticleSystem::StopByName)
         .Method("Pause", &ParticleSystem::Pause)

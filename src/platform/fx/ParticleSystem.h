@@ -49,6 +49,8 @@ public:
     float shapeAngle = 25.f;
     /// Simulate on unscaled time (menu effects).
     bool useUnscaledTime = false;
+    /// Whether the particles are drawn; hidden ones still emit and move.
+    bool rendererEnabled = true;
 
     /// Starts (or resumes) emitting; restarts the cycle if stopped.
     void Play();
