@@ -402,6 +402,30 @@ TEST(RecordsServerProcessTest, ShippedLimitsAnswer429WithRetryAfter) {
     EXPECT_FALSE(retryAfter.empty());
 }
 
+TEST(RecordsServerProcessTest, LimitsFromTheConfigFileReplaceTheShippedOnes) {
+    ScratchFolder folder("records-config-limits");
+    const auto config = folder.path() / "limits.toml";
+    // Reads are limited here (2 at once, none after); writes and registrations are not met.
+    std::ofstream(config) << "races = 3\nmax-path-bytes = 100\nmax-body-bytes = 100\nread-burst = 2\nread-rate = 0\n"
+                             "write-burst = 1000\nregister-burst = 1000\n";
+    RecordsServerProcess server({folder.path() / "data", {"--config", config.string()}, false});
+    ASSERT_TRUE(server.Started()) << server.Output();
+    auto client = server.Client();
+    const auto player = SignIn(client); // takes one read (the token)
+    ASSERT_FALSE(player.token.empty());
+    EXPECT_EQ(PutRace(client, player.token, "3", player.id, RaceBody(player.id, "C", "70000"))->status, 200);
+    EXPECT_EQ(PutRace(client, player.token, "4", player.id, RaceBody(player.id, "C", "70000"))->status, 403);
+    // A valid record of 103 bytes (the longest name, time and place) is over this body limit.
+    const auto longest = RaceBody(player.id, std::string(32, 'n'), "5999099", "99");
+    ASSERT_EQ(longest.size(), 103u);
+    EXPECT_EQ(PutRace(client, player.token, "3", player.id, longest)->status, 413);
+    const auto longPath = client.Get(("/RaceTimers%201/3/" + std::string(90, 'k') + ".json").c_str());
+    EXPECT_EQ(longPath->status, 413);
+    EXPECT_NE(longPath->body.find("path over 100 bytes"), std::string::npos) << longPath->body;
+    EXPECT_EQ(client.Get("/RaceTimers%201/3.json")->status, 200);
+    EXPECT_EQ(client.Get("/RaceTimers%201/3.json")->status, 429);
+}
+
 TEST(RecordsServerProcessTest, SigtermEndsTheServerWithExitCodeZero) {
     ScratchFolder folder("records-term");
     RecordsServerProcess server({folder.path(), {}, true});
