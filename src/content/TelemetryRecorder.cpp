@@ -16,6 +16,7 @@
 #include "vehicle/HoverWheel.h"
 #include "vehicle/LightController.h"
 #include "vehicle/Skidmarks.h"
+#include "vehicle/TireMarkCreate.h"
 #include "vehicle/TireScreech.h"
 #include "vehicle/Suspension.h"
 #include "vehicle/Transmission.h"
@@ -72,6 +73,9 @@ bool TelemetryRecorder::Bind() {
         c.damage = vp->GetComponent<VehicleDamage>();
         c.lights = vp->GetComponent<LightController>();
         c.screech = vp->GetComponentInChildren<TireScreech>();
+        for (const Ref<Wheel>& w : vp->wheels)
+            if (w)
+                if (auto t = w->GetComponent<TireMarkCreate>()) c.strips.push_back(t);
         c.wheels = vp->wheels;
         if (!c.wheels.empty() && c.wheels[0])
             if (Transform* p = c.wheels[0]->transform().parent()) c.front = p->gameObject().GetComponent<Suspension>();
@@ -81,7 +85,8 @@ bool TelemetryRecorder::Bind() {
     std::string header = "car,t,x,y,z,vx,vy,vz,speed_kmh,gear,engine_rpm,grounded_wheels,boost_gauge,can_use_boost,"
                          "destructed,steer_angle,lav_x,lav_y,lav_z,up_dot,drift_angle,angular_drag,rolled_over,"
                          "ground_dist,hover_height,engine_health,gearbox_health,hits,dent_max,parts_off,mass,"
-                         "brake_lit,reverse_lit,blink_on,skid_sections,screech,tire_clip,mud_lens";
+                         "brake_lit,reverse_lit,blink_on,skid_sections,screech,tire_clip,mud_lens,"
+                         "strips_open,strips_live,debris_rate,sparks_rate";
     if (GameObject* skid = engine().Find("Skid")) marks_ = skid->GetComponent<Skidmarks>();
     for (std::size_t i = 0; i < mostWheels; ++i) {
         header += ",w" + std::to_string(i) + "_forward_slip";
@@ -176,9 +181,22 @@ void TelemetryRecorder::WriteRow(const Car& car) {
     Append(row_, car.lights && car.lights->reverseLightsOn ? 1 : 0, 0);
     Append(row_, car.lights && car.lights->blinkerIntervalOn ? 1 : 0, 0);
     Append(row_, marks_ ? static_cast<double>(marks_->sectionsLaid()) : 0.0, 0);
-    Append(row_, car.screech ? car.screech->volume() : 0.0, 3);
+    Append(row_, car.screech ? car.screech->screech : 0.0, 3);
     Append(row_, car.screech ? car.screech->clipKind : 0, 0);
     Append(row_, marks_ && marks_->animaAlreadyPlayed ? 1 : 0, 0);
+    int open = 0, live = 0;
+    double debris = 0.0, sparks = 0.0;
+    for (const Ref<TireMarkCreate>& builder : car.strips)
+        if (builder) {
+            open += builder->creatingMark ? 1 : 0;
+            live += builder->liveStrips();
+            debris += builder->debrisRate();
+            sparks += builder->sparksRate();
+        }
+    Append(row_, open, 0);
+    Append(row_, live, 0);
+    Append(row_, debris, 2);
+    Append(row_, sparks, 2);
     for (const auto& w : car.wheels) {
         Append(row_, w ? w->forwardSlip : 0.0, 5);
         Append(row_, w ? w->sidewaysSlip : 0.0, 5);

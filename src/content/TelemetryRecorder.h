@@ -11,6 +11,7 @@ namespace tv {
 class GasMotor;
 class LightController;
 class Skidmarks;
+class TireMarkCreate;
 class TireScreech;
 class GearboxTransmission;
 class FlipControl;
@@ -51,6 +52,7 @@ private:
         Ref<VehicleDamage> damage;
         Ref<LightController> lights;
         Ref<TireScreech> screech;
+        std::vector<Ref<TireMarkCreate>> strips;
         std::vector<Ref<Wheel>> wheels;
     };
     Sequence Record();

@@ -23,6 +23,8 @@
 #include "vehicle/SuspensionPart.h"
 #include "vehicle/SuspensionPropertyToggle.h"
 #include "vehicle/TimeMaster.h"
+#include "vehicle/TireMark.h"
+#include "vehicle/TireMarkCreate.h"
 #include "vehicle/TireScreech.h"
 #include "vehicle/VehicleAssist.h"
 #include "vehicle/VehicleBalance.h"
@@ -66,6 +68,8 @@ void RegisterVehicleTypes(TypeRegistry& registry) {
     registry.Register<Skidmarks>();
     registry.Register<WheelSkid>();
     registry.Register<TireScreech>();
+    registry.Register<TireMarkCreate>();
+    registry.Register<TireMark>();
     registry.Register<HoverWheel>();
     registry.Register<HoverMotor>();
     registry.Register<HoverSteer>();

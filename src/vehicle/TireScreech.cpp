@@ -13,6 +13,7 @@
 #include "vehicle/F.h"
 #include "vehicle/GroundSurface.h"
 #include "vehicle/GroundSurfaceMaster.h"
+#include "vehicle/TireMarkCreate.h"
 #include "vehicle/VehicleParent.h"
 #include "vehicle/Wheel.h"
 
@@ -29,6 +30,14 @@ void TireScreech::Awake() {
 
 void TireScreech::Start() {
     if (vp) wheels = vp->wheels;
+    // The wheels' strip builders decide what counts as a slide: a running pairwise mean of
+    // theirs (without a builder on the first wheel, the value from the template stays).
+    const TireMarkCreate* first = !wheels.empty() && wheels[0] ? wheels[0]->GetComponent<TireMarkCreate>().get() : nullptr;
+    if (!first) return;
+    slipThreshold = first->slipThreshold;
+    for (std::size_t i = 1; i < wheels.size(); ++i)
+        if (const TireMarkCreate* t = wheels[i] ? wheels[i]->GetComponent<TireMarkCreate>().get() : nullptr)
+            slipThreshold = (slipThreshold + t->slipThreshold) * 0.5f;
 }
 
 float TireScreech::volume() const {
@@ -75,15 +84,17 @@ void TireScreech::Update() {
     // A row outside the table sounds like row 0, the plain road.
     const int row = surfaceType >= 0 && surfaceType < static_cast<int>(rows.size()) ? surfaceType : 0;
     const GroundSurface* surface = surfaceType >= 0 && !rows.empty() ? &rows[static_cast<std::size_t>(row)] : nullptr;
-    if (surface && s) {
+    if (surface) {
         const int kind = allPopped ? 2 : nonePopped ? 1 : 3;
         const auto& clip = kind == 2 ? surface->rimSnd : kind == 1 ? surface->tireSnd : surface->tireRimSnd;
-        if (s->clip != clip) {
+        if (s && s->clip != clip) {
             const bool wasPlaying = s->isPlaying();
             s->clip = clip;
             if (wasPlaying && clip) s->Play();
         }
-        clipKind = clip ? kind : 0;
+        clipKind = screech > 0.f ? kind : 0;
+    } else {
+        clipKind = 0;
     }
     if (!s) return;
     const float dt = static_cast<float>(time().deltaTime);
@@ -101,7 +112,6 @@ void TireScreech::Update() {
         s->volume = 0.f;
         s->Stop();
     }
-    if (!s->isPlaying()) clipKind = 0;
 }
 
 } // namespace tv

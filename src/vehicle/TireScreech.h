@@ -30,7 +30,7 @@ public:
     int surfaceType = -1;
     /// The strongest slip's loudness this frame, 0..1.
     float screech = 0.f;
-    /// Clip playing: 0 none, 1 tyre, 2 rim, 3 both.
+    /// Clip chosen while a wheel is heard: 0 none (silent), 1 tyre, 2 rim, 3 both.
     int clipKind = 0;
 
     void Awake() override;
