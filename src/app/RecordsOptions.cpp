@@ -7,15 +7,20 @@
 #include "platform/db/DatabaseModule.h"
 #include "platform/db/RecordRules.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/services/GameServices.h"
 #include "platform/services/RecordsDatabase.h"
+#include "platform/core/AssetLocator.h"
 #include "shell/PrefKeys.h"
 
 #include <CLI/CLI.hpp>
+
+#include <cstdio>
 
 namespace tv {
 
 namespace {
 constexpr std::chrono::seconds kPendingPatience{10};
+constexpr const char* kServicesFile = "services.json";
 } // namespace
 
 void RecordsOptions::Register(CLI::App& app) {
@@ -26,23 +31,39 @@ void RecordsOptions::Register(CLI::App& app) {
         });
     app.add_option("--board-out", boardOut, "write the race rows and the open leaderboard as shown, at the end (JSON)");
     app.add_option("--player-name", playerName, "the player's name on the boards (1-32 characters, kept)")
+        ->transform([](std::string name) {
+            // Spaces around a typed name are not part of it.
+            const auto first = name.find_first_not_of(" \t");
+            const auto last = name.find_last_not_of(" \t");
+            return first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+        })
         ->check([](const std::string& name) { return RecordRules::NameProblem(name).value_or(""); });
+    app.add_option("--sign-in", signIn, "fail: the game services' sign-in fails for this run (tests)")
+        ->check(CLI::IsMember({"fail"}));
 }
 
-void RecordsOptions::Attach(Engine& engine, const std::string& dataDir, ContentOptions& content) const {
+bool RecordsOptions::Attach(Engine& engine, const std::string& dataDir, ContentOptions& content) const {
+    std::string error;
+    const auto config = ServicesConfig::Load(AssetLocator::Find(kServicesFile), error);
+    if (!config) {
+        std::fprintf(stderr, "torvane: game services: %s\n", error.c_str());
+        return false;
+    }
     PlayerProfile profile = PlayerProfile::LoadOrCreate(dataDir);
     if (!playerName.empty() && playerName != profile.Name()) {
         profile.SetName(playerName);
         profile.Save();
     }
-    PreferenceStore& prefs = engine.prefs();
-    // Until sign-in with the game services exists, the local profile is the signed-in player.
-    if (prefs.GetString(prefkeys::kUserID) != profile.Id()) prefs.SetString(prefkeys::kUserID, profile.Id());
-    const std::string name = profile.Name().empty() ? std::string("Player") : profile.Name();
-    if (prefs.GetString(prefkeys::kUserName) != name) prefs.SetString(prefkeys::kUserName, name);
     const std::optional<std::string> url = server.empty() ? std::nullopt : std::optional(server);
     engine.AddModule(std::make_unique<DatabaseModule>(OpenRecordsDatabase(dataDir, url, profile)));
     content.recordsInResults = url.has_value();
+    auto services = std::make_unique<GameServices>(*config, dataDir, profile, signIn == "fail");
+    // The records store is what the services' analytics stand on.
+    services->dependencyCheck = [&engine] {
+        return engine.GetModule<DatabaseModule>() ? std::string("available") : std::string("no records store");
+    };
+    engine.AddModule(std::move(services));
+    return true;
 }
 
 bool RecordsOptions::FinishPending(Engine& engine) const {

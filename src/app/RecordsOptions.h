@@ -20,11 +20,14 @@ public:
     std::string server;
     std::string playerName;
     std::string boardOut;
+    /// --sign-in fail: the game services' sign-in fails for the run.
+    std::string signIn;
 
     void Register(CLI::App& app);
-    /// Opens the local profile in `dataDir`, stores its id and name as "UserID" and
-    /// "UserName", and puts the records database into the engine.
-    void Attach(Engine& engine, const std::string& dataDir, ContentOptions& content) const;
+    /// Opens the local profile in `dataDir` and puts the records database and the game
+    /// services (which sign the profile in) into the engine. False, with the reason on
+    /// standard error, when the services' configuration is bad.
+    bool Attach(Engine& engine, const std::string& dataDir, ContentOptions& content) const;
     /// Before the run ends: waits, at most 10 s of wall clock, for requests under way,
     /// then writes --board-out if asked. False if that file could not be written.
     bool FinishPending(Engine& engine) const;

@@ -27,6 +27,7 @@
 #include "platform/core/TextExcerpt.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/PhysicsStepTimer.h"
+#include "platform/services/GameServices.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/desktop/DesktopWindow.h"
@@ -120,7 +121,12 @@ int main(int argc, char** argv) {
     engine.SetPreferences(std::move(prefs));
     controls.Apply(engine.prefs());
     prefOptions.Apply(engine.prefs());
-    records.Attach(engine, dir, content);
+    if (!records.Attach(engine, dir, content)) return 2;
+    if (auto* services = engine.GetModule<tv::GameServices>())
+        services->onFirstUnlock = [&engine](const tv::AchievementInfo& a) {
+            if (tv::Ref<tv::Toast> toast = engine.FindObjectOfType<tv::Toast>()) toast->Show("Achievement unlocked: " + a.title, 3.f);
+            tv::Log::info("Achievement unlocked: " + a.title);
+        };
     if (!audio.AddOutput(engine, window != nullptr)) return 2;
     tv::AppSettings::StartProcess(engine.prefs());
     tv::AppSettings::ApplyStoredPhysicsStep(engine);

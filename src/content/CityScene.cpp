@@ -140,6 +140,8 @@ void PauseSettings(Engine& engine, GameObject& pause, AppSettings& shell) {
     if (GameObject* pads = engine.Find("Canvas/TouchControls"))
         page.GetComponent<SettingsScreen>()->touchControlls = {pads};
     page.SetActive(true);
+    // Opening the settings unlocks an achievement: its toast shows over the page.
+    MenuUiKit::ToastLine(engine, canvas);
     canvas.SetActive(false);
     MenuUiKit::TextButton(engine, pause, "SettingsButton", "SETTINGS", {0.5f, 0.5f}, {520.f, 110.f}, {0.f, -360.f},
                           MenuUiKit::kQuiet, 52)

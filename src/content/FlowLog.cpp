@@ -8,6 +8,7 @@
 #include "platform/render/PostProcess.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RendererFeature.h"
+#include "platform/services/GameServices.h"
 #include "race/PauseSelector.h"
 #include "shell/AppSettings.h"
 #include "shell/LongPrefs.h"
@@ -70,6 +71,19 @@ nlohmann::json RenderState(Engine& engine) {
     out["blur"] = blur && blur->active;
     const GameObject* flare = shell ? shell->flare.get() : nullptr;
     out["flare"] = flare && flare->activeSelf();
+    return out;
+}
+
+nlohmann::json ProfileState(const GameServices* services) {
+    if (!services) return nullptr;
+    return {{"id", services->profile().Id()}, {"name", services->DisplayName()}, {"signed_in", services->signedIn()}};
+}
+
+nlohmann::json AchievementsState(const GameServices* services) {
+    nlohmann::json out = nlohmann::json::array();
+    if (services)
+        for (const AchievementState& a : services->achievements())
+            out.push_back({{"id", a.id}, {"progress", a.progress}, {"first_unlock", a.firstUnlock}});
     return out;
 }
 
@@ -139,7 +153,9 @@ void FlowLog::End() {
            {"time_scale", engine_.time().timeScale},
            {"paused", PauseSelector::isPaused},
            {"prefs", StoredPrefs(engine_.prefs())},
-           {"render", render_.is_null() ? RenderState(engine_) : render_}});
+           {"render", render_.is_null() ? RenderState(engine_) : render_},
+           {"profile", ProfileState(engine_.GetModule<GameServices>())},
+           {"achievements", AchievementsState(engine_.GetModule<GameServices>())}});
 }
 
 } // namespace tv

@@ -28,6 +28,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "race/RaceUiKit.h"
+#include "shell/AchievementsScreen.h"
 #include "shell/AppSettings.h"
 
 namespace tv {
@@ -103,6 +104,28 @@ void MainPage(Engine& e, GameObject& canvas, Pages& p, MenuCanvasChanger& pages,
                                              MenuUiKit::kQuiet, 56);
     settings.onClick.AddBinding(pages, "setCurrentScene", BindingArgument(MethodArg(3)));
     settings.onClick.AddBinding(shell, "toSettings");
+    Button& achievements = MenuUiKit::TextButton(e, main, "ACHIEVEMENTS", "ACHIEVEMENTS", anchor, size,
+                                                 {-340.f, -390.f}, MenuUiKit::kQuiet, 56);
+    achievements.onClick.AddBinding(shell, "showAchievments");
+    Text& name = Kit::Words(e, main, "PlayerName", "", {0.f, 1.f}, {900.f, 90.f}, {500.f, -80.f}, 52,
+                            TextAnchor::MiddleLeft);
+    shell.userNameText = &name;
+}
+
+/// The achievements overlay over the main page: three rows and BACK.
+GameObject& AchievementsOverlay(Engine& e, GameObject& canvas, AppSettings& shell) {
+    GameObject& overlay = Kit::Node(e, canvas, "AchievementsPage", kCentre, {1300.f, 800.f}, Vector2(0.f));
+    overlay.AddComponent<Image>([](Image& i) { i.color = MenuUiKit::kPanel; });
+    Kit::Words(e, overlay, "Title", "ACHIEVEMENTS", {0.5f, 1.f}, {1200.f, 110.f}, {0.f, -70.f}, 72);
+    AchievementsScreen& screen = overlay.AddComponent<AchievementsScreen>();
+    for (int i = 0; i < 3; ++i)
+        screen.rows.emplace_back(&Kit::Words(e, overlay, "Row " + std::to_string(i), "", kCentre, {1200.f, 150.f},
+                                             {0.f, 190.f - 160.f * static_cast<float>(i)}, 40));
+    MenuUiKit::TextButton(e, overlay, "BACK", "BACK", {0.5f, 0.f}, {400.f, 100.f}, {0.f, 80.f}, MenuUiKit::kQuiet, 52)
+        .onClick.AddBinding(screen, "close");
+    overlay.SetActive(false);
+    shell.achievementsScreen = &overlay;
+    return overlay;
 }
 
 /// The garage panel: DANCE / SKIN tabs, the skin panel with CAR / PAINT tabs over the car
@@ -234,6 +257,8 @@ void FrontDoorScenes::BuildMenu(Engine& e) {
     p.next = &next.gameObject();
     p.races = &RaceListPage::Build(e, canvas, shell);
     SettingsPageWithBack(e, canvas, p, pages, shell);
+    GameObject& achievements = AchievementsOverlay(e, canvas, shell);
+    MenuUiKit::ToastLine(e, canvas);
     Button& back = MenuUiKit::TextButton(e, canvas, "BackButton", "<  BACK", kTopLeft, {260.f, 100.f}, {160.f, -70.f},
                                          MenuUiKit::kQuiet, 44);
     back.onClick.AddBinding(pages, "getBack");
@@ -253,7 +278,8 @@ void FrontDoorScenes::BuildMenu(Engine& e) {
 
     changer.AddComponent<KeyButton>([&](KeyButton& k) {
         k.keys = {"escape"};
-        k.buttons = {&back, p.settings->transform().Find("BACK")->gameObject().GetComponent<Button>()};
+        k.buttons = {&back, p.settings->transform().Find("BACK")->gameObject().GetComponent<Button>(),
+                     achievements.transform().Find("BACK")->gameObject().GetComponent<Button>()};
     });
 }
 

@@ -7,6 +7,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "race/RaceUiKit.h"
@@ -49,6 +51,14 @@ Slider& MenuUiKit::ProgressBar(Engine& e, GameObject& parent, const std::string&
         p.fill = &fill;
     });
     return slider;
+}
+
+Toast& MenuUiKit::ToastLine(Engine& e, GameObject& canvas) {
+    GameObject& line = RaceUiKit::Node(e, canvas, "Toast", {0.5f, 0.f}, {1200.f, 90.f}, {0.f, 200.f});
+    Text& text = RaceUiKit::Words(e, line, "Text", "", Vector2(0.5f), {1200.f, 90.f}, Vector2(0.f), 44);
+    text.color = Color{1.f, 0.95f, 0.6f, 1.f};
+    text.SetEnabled(false);
+    return line.AddComponent<Toast>([&](Toast& t) { t.label = &text; });
 }
 
 void MenuUiKit::Backdrop(Engine& e, GameObject& parent, const Color& c) {

@@ -11,6 +11,7 @@ class Component;
 class Engine;
 class GameObject;
 class Slider;
+class Toast;
 
 /// The pieces the front-door screens (splash, loading, menu, car choosing) are laid out
 /// from, in reference pixels of a 1920 x 1080 screen.
@@ -26,6 +27,8 @@ public:
     /// (not interactable, catching no pointers).
     static Slider& ProgressBar(Engine& e, GameObject& parent, const std::string& name, const Vector2& anchor,
                                const Vector2& size, const Vector2& position);
+    /// A line of messages near the bottom of `canvas` (unlocks, errors), shown in turn.
+    static Toast& ToastLine(Engine& e, GameObject& canvas);
     /// A backdrop that covers the whole parent and catches no pointers.
     static void Backdrop(Engine& e, GameObject& parent, const Color& c);
 

@@ -37,6 +37,7 @@
 #include "race/StuntDetect.h"
 #include "race/StuntManager.h"
 #include "race/WaypointsManager.h"
+#include "shell/AchievementsScreen.h"
 #include "shell/AppSettings.h"
 #include "shell/SettingsScreen.h"
 #include "shell/SceneFlow.h"
@@ -97,6 +98,7 @@ void SceneCatalog::RegisterTypes(Engine& engine) {
     RegisterRaceTypes(t);
     t.Register<AppSettings>();
     t.Register<SettingsScreen>();
+    t.Register<AchievementsScreen>();
     RegisterMenusTypes(t);
     RegisterRecordsTypes(t);
     RegisterStartupTypes(t);

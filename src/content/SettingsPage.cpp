@@ -57,7 +57,7 @@ GameObject& SettingsPage::Build(Engine& e, GameObject& canvas, AppSettings& shel
     for (const Row& r : kRows) {
         GameObject& row = Kit::Node(e, page, r.name, {0.5f, 0.5f}, {1000.f, kRowHeight}, {0.f, y});
         Kit::Words(e, row, "Label", r.label, {0.5f, 0.5f}, {420.f, kRowHeight}, {-280.f, 0.f}, 40);
-        SmallButton(e, row, "Minus", "\xE2\x88\x92", 80.f).onClick.AddBinding(screen, r.minus);
+        SmallButton(e, row, "Minus", "-", 80.f).onClick.AddBinding(screen, r.minus);
         screen.*r.value = &Kit::Words(e, row, "Value", "", {0.5f, 0.5f}, {240.f, kRowHeight}, {250.f, 0.f}, 40);
         SmallButton(e, row, "Plus", "+", 420.f).onClick.AddBinding(screen, r.plus);
         y -= kRowHeight;

@@ -115,6 +115,10 @@ void AppSettings::Reflect(TypeBuilder<AppSettings>& b) {
         .Field("light", &AppSettings::light)
         .Field("flare", &AppSettings::flare)
         .Field("antialisingSlider", &AppSettings::antialisingSlider)
+        .Field("userNameText", &AppSettings::userNameText)
+        .Field("achievementsScreen", &AppSettings::achievementsScreen)
+        .Method("setAchievment", &AppSettings::setAchievment)
+        .Method("showAchievments", &AppSettings::showAchievments)
         .Method("toMenu", &AppSettings::toMenu)
         .Method("toRaceChoosing", &AppSettings::toRaceChoosing)
         .Method("toCarChoosing", &AppSettings::toCarChoosing)
@@ -181,6 +185,7 @@ void AppSettings::OnEnable() {
 void AppSettings::Start() {
     // Objects are enabled as a scene is built, so the camera may come after this one.
     if (!MainCamera) CaptureMainCamera();
+    StartServices();
     StartFrameRate();
     if (Slider* slider = antialisingSlider.get()) {
         const float stored = std::round(std::clamp(StoredAntialising(engine().prefs()), 0.f, 3.f));
@@ -285,6 +290,7 @@ void AppSettings::ShowPage(const Ref<GameObject>& page, const char* field, bool 
 }
 
 void AppSettings::toSettings() {
+    setAchievment(2);
     ShowPage(menuCanvas, "menuCanvas", false);
     ShowPage(settingsCanvas, "settingsCanvas", true);
 }

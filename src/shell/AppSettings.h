@@ -92,6 +92,10 @@ public:
     Ref<GameObject> flare;
     /// Antialiasing slider, positions 0..3.
     Ref<Slider> antialisingSlider;
+    /// Shows the signed-in player's name (optional).
+    Ref<Text> userNameText;
+    /// The achievements overlay that showAchievments opens (optional).
+    Ref<GameObject> achievementsScreen;
 
     /// One field of the race clock for `time` seconds, at least two digits: type 0 whole
     /// minutes, 1 seconds within the minute, 2 hundredths ("100" shows as "99"); any other
@@ -116,6 +120,10 @@ public:
     void toSettings();
     void backFromSettings();
     void givePermisionToChange(bool permision);
+    /// Unlocks achievement 0, 1 or 2 (progress 100); any other number does nothing.
+    void setAchievment(int i);
+    /// Opens the achievements overlay.
+    void showAchievments();
     /// Bound to the antialiasing slider's change: stores its value and sets the main camera.
     void AntialisingValueChangeCheck();
 
@@ -138,6 +146,8 @@ private:
     /// Handle of the before-camera-render hook while enabled; 0 when none.
     int renderHook_ = 0;
     void RemoveRenderHook();
+    /// The services' start-up and sign-in of the first frame.
+    void StartServices();
     /// The frame-rate set-up of the first frame.
     void StartFrameRate();
     void ApplyResolution();
