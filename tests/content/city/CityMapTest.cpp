@@ -63,12 +63,22 @@ TEST(CityMap, EveryAiLaneSlowsDownBeforeItsCorners) {
     ASSERT_TRUE(map) << error;
     for (std::size_t l = 0; l < map->race.aiLanes.size(); ++l) {
         const auto& lane = map->race.aiLanes[l];
+        const std::size_t n = lane.size();
+        // A corner starts at waypoint i when the way turns by more than 60 degrees within the
+        // next 50 m (a corner arc, or a right-angle turn at the point itself).
+        auto turnsAt = [&](std::size_t i) {
+            const Vector2 in = glm::normalize(lane[i].at - lane[(i + n - 1) % n].at);
+            float along = 0.f;
+            for (std::size_t k = 0; k < n && along < 50.f; ++k) {
+                const Vector2 a = lane[(i + k) % n].at, b = lane[(i + k + 1) % n].at;
+                if (glm::dot(in, glm::normalize(b - a)) < 0.5f) return true;
+                along += glm::length(b - a);
+            }
+            return false;
+        };
         int corners = 0;
-        for (std::size_t i = 0; i < lane.size(); ++i) {
-            const Vector2 in = lane[i].at - lane[(i + lane.size() - 1) % lane.size()].at;
-            const Vector2 out = lane[(i + 1) % lane.size()].at - lane[i].at;
-            const float turn = std::fabs(glm::dot(glm::normalize(in), glm::normalize(out)));
-            if (turn > 0.5f) continue;  // a right-angle turn at waypoint i
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!turnsAt(i) || turnsAt((i + n - 1) % n)) continue;  // the first point of a turn
             ++corners;
             const auto& before = lane[(i + lane.size() - 1) % lane.size()];
             EXPECT_LT(lane[i].speed, 0.7f) << "lane " << l << " waypoint " << i;
