@@ -208,9 +208,12 @@ float PulseDistance(float speed, float ratio, const RaceLinePlanner::Car& car) {
 }
 
 /// Where each corner's braking starts: walking back from the arc's start until the pulse
-/// that takes the speed found there down to the corner speed fits the way left, but not
-/// back into the corner before.
-std::vector<Brake> Brakes(std::vector<Sample>& samples, std::size_t corners, const RaceLinePlanner::Car& car) {
+/// that takes the speed found there down to the corner speed (no longer than `maxRatio`
+/// allows) fits the way left, but not back into the corner before. A braking zone no
+/// longer than its pulse keeps a car that came in slow from crawling to the corner.
+std::vector<Brake> Brakes(std::vector<Sample>& samples, std::size_t corners, const RaceLinePlanner::Car& car,
+                          float maxRatio) {
+    auto ratioFor = [&](float drop) { return std::clamp(PulseRatio(drop, car), kMinBrakeRatio, maxRatio); };
     const std::size_t n = samples.size();
     std::vector<Brake> brakes(corners);
     for (std::size_t i = 0; i < n; ++i) {
@@ -226,11 +229,11 @@ std::vector<Brake> Brakes(std::vector<Sample>& samples, std::size_t corners, con
             j = prev;
             const float drop = samples[j].speed - cornerSpeed;
             if (drop <= kSteady) continue;
-            if (PulseDistance(samples[j].speed, PulseRatio(drop, car), car) <= d) break;
+            if (PulseDistance(samples[j].speed, ratioFor(drop), car) <= d) break;
         }
         const float drop = samples[j].speed - cornerSpeed;
         if (j == i || samples[j].corner >= 0 || drop <= kSteady) continue;
-        brakes[corner] = {j, std::max(kMinBrakeRatio, PulseRatio(drop, car)), samples[j].speed};
+        brakes[corner] = {j, ratioFor(drop), samples[j].speed};
         // The planned speed through the braking zone: down from the braking point's.
         for (std::size_t k = j; k != i; k = (k + 1) % n) {
             const float left = glm::length(samples[i].at - samples[k].at);
@@ -322,7 +325,7 @@ std::optional<RaceLinePlanner::Plan> RaceLinePlanner::Make(const CityMap& map, c
             }
         }
         Profile(samples, s.car);
-        const std::vector<Brake> brakes = Brakes(samples, corners, s.car);
+        const std::vector<Brake> brakes = Brakes(samples, corners, s.car, std::max(kMinBrakeRatio, s.maxBrakeRatio));
 
         // Waypoints: the arcs' ends and apexes, the braking points, and evenly along the
         // straights, but none between a braking point and its corner: reaching one would end
@@ -382,7 +385,7 @@ std::optional<RaceLinePlanner::Plan> RaceLinePlanner::Make(const CityMap& map, c
             switch (kinds[i]) {
             case Kind::Straight: factor = 1.f; break;
             case Kind::BrakeStart:
-                factor /= std::min(s.maxBrakeRatio, brakes[static_cast<std::size_t>(points[(i + 1) % m].corner)].ratio);
+                factor /= brakes[static_cast<std::size_t>(points[(i + 1) % m].corner)].ratio;
                 break;
             case Kind::Entry:
             case Kind::ArcIn: factor = std::max(factor, s.arcThrottle); break;

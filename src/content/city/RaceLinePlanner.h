@@ -65,7 +65,7 @@ public:
         /// than planned must not brake to a stop.
         float maxBrakeRatio = 2.5f;
         /// Throttle factor at least into an arc's apex, and out of it (0..1).
-        float arcThrottle = 0.4f;
+        float arcThrottle = 0.5f;
         float arcExitThrottle = 0.45f;
         /// The lanes' waypoint 2 (where a driver starts) is the first one beyond this race
         /// line marker.
