@@ -10,6 +10,7 @@
 #include "content/FrontDoorScenes.h"
 #include "content/ProgressFill.h"
 #include "content/SplashLook.h"
+#include "content/MudLensLook.h"
 #include "content/SpriteTint.h"
 #include "content/ProvingGround.h"
 #include "content/RaceResults.h"
@@ -105,6 +106,7 @@ void SceneCatalog::RegisterTypes(Engine& engine) {
     t.Register<ProgressFill>();
     t.Register<SplashLook>();
     t.Register<SpriteTint>();
+    t.Register<MudLensLook>();
     t.Register<ScriptedDriver>();
     t.Register<TelemetryRecorder>();
     t.Register<RaceResults>();

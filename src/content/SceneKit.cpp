@@ -1,5 +1,7 @@
 #include "content/SceneKit.h"
 
+#include "content/MudLensLook.h"
+
 #include <algorithm>
 
 #include "platform/audio/AudioClipBank.h"
@@ -16,7 +18,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostProcess.h"
 #include "platform/render/RendererFeature.h"
+#include "platform/anim/Animator.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "shell/AppSettings.h"
@@ -165,6 +169,44 @@ GameObject& SceneKit::SkidMarks(Engine& engine) {
     material->lit = false;
     skid.AddComponent<Skidmarks>([&](Skidmarks& s) { s.skidmarksMaterial = material; });
     return skid;
+}
+
+void SceneKit::MudLens(Engine& engine, GameObject& canvas, GameObject& raceUi) {
+    GameObject& lens = engine.CreateGameObject("Mud Lens", &canvas.transform());
+    lens.transform().SetSiblingIndex(0);  // behind the HUD
+    lens.SetLayer(Layers::kUI);
+    auto& rt = lens.AddComponent<RectTransform>();
+    rt.anchorMin = Vector2(0.f, 0.f);
+    rt.anchorMax = Vector2(1.f, 1.f);
+    rt.sizeDelta = Vector2(0.f, 0.f);
+    Image& image = lens.AddComponent<Image>([](Image& i) {
+        i.raycastTarget = false;
+        i.color = Color{0.3f, 0.21f, 0.1f, 0.f};
+    });
+    Animator& animator = lens.AddComponent<Animator>([](Animator& a) {
+        AnimatorState clear, in, out;
+        clear.name = "Clear";
+        // A state without length never reaches the end the lens waits for.
+        clear.length = 0.1f;
+        clear.loop = false;
+        in.name = "MudLensFadeIn";
+        in.length = 0.6f;
+        in.loop = false;
+        out.name = "MudLensFadeOut";
+        out.length = 0.8f;
+        out.loop = false;
+        a.states = {clear, in, out};
+    });
+    lens.AddComponent<MudLensLook>([&](MudLensLook& l) {
+        l.animator = &animator;
+        l.image = &image;
+    });
+    GameObject* skid = engine.Find("Skid");
+    Skidmarks* marks = skid ? skid->GetComponent<Skidmarks>().get() : nullptr;
+    if (!marks) return;
+    marks->mudAnimator = &animator;
+    for (const Ref<Text>& t : raceUi.GetComponentsInChildren<Text>(true))
+        if (t && t->gameObject().name == "Speed") marks->speed = t;
 }
 
 } // namespace tv

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "content/DriveTelemetry.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
+#include "platform/ui/Text.h"
 #include "vehicle/Skidmarks.h"
 
 namespace tv {
@@ -149,6 +151,78 @@ TEST(Skidmarks, SectionsInTheProvingGroundFollowTheDistanceDriven) {
     }
     const double laid = run.At(rows.back(), "skid_sections") - run.At(rows.front(), "skid_sections");
     EXPECT_NEAR(laid, expected, 0.1 * expected);
+}
+
+} // namespace
+} // namespace tv
+
+namespace tv {
+namespace {
+
+/// The lens logic with a real animator and speed text: covered at 21 or more in mud,
+/// cleared at 19 or less or out of the mud, each change once, and only while no fade runs.
+struct Lens {
+    Engine e;
+    Text* speed;
+    Animator* animator;
+    Skidmarks* marks;
+    Lens() {
+        GameObject& hud = e.CreateGameObject("Speed");
+        speed = &hud.AddComponent<Text>();
+        GameObject& overlay = e.CreateGameObject("Mud Lens");
+        animator = &overlay.AddComponent<Animator>([](Animator& a) {
+            AnimatorState clear, in, out;
+            clear.name = "Clear";
+            // A state without length never reaches the end the lens waits for.
+            clear.length = 0.1f;
+            clear.loop = false;
+            in.name = "MudLensFadeIn";
+            in.length = 0.5f;
+            in.loop = false;
+            out.name = "MudLensFadeOut";
+            out.length = 0.5f;
+            out.loop = false;
+            a.states = {clear, in, out};
+        });
+        marks = &e.CreateGameObject("Skid").AddComponent<Skidmarks>();
+        marks->speed = speed;
+        marks->mudAnimator = animator;
+    }
+    void Frame(int shown, bool mud, int frames = 1) {
+        speed->text = std::to_string(shown);
+        for (int i = 0; i < frames; ++i) {
+            marks->Mud = mud;
+            e.RunFrame(1.0 / 60.0);
+        }
+    }
+};
+
+TEST(MudLens, CoversAtTwentyOneInMudAndClearsAtNineteenOrOutOfIt) {
+    struct Case {
+        int speed;
+        bool mud;
+        bool covered;  // from a clear lens, first time
+    };
+    for (const Case c : {Case{18, true, false}, Case{19, true, false}, Case{20, true, false}, Case{21, true, true},
+                         Case{22, true, true}, Case{30, false, false}}) {
+        Lens l;
+        l.Frame(c.speed, c.mud);
+        EXPECT_EQ(l.marks->animaAlreadyPlayed, c.covered) << c.speed << (c.mud ? " in mud" : " out of mud");
+    }
+    // Covered, then: 20 in mud keeps it, 19 clears it once the fade-in has run, as does leaving.
+    for (const Case c : {Case{20, true, true}, Case{19, true, false}, Case{30, false, false}, Case{25, true, true}}) {
+        Lens l;
+        LogCapture log;
+        l.Frame(25, true);
+        ASSERT_TRUE(l.marks->animaAlreadyPlayed);
+        l.Frame(c.speed, c.mud);
+        EXPECT_TRUE(l.marks->animaAlreadyPlayed) << "the fade-in still runs";
+        l.Frame(c.speed, c.mud, 40);
+        EXPECT_EQ(l.marks->animaAlreadyPlayed, c.covered) << c.speed << (c.mud ? " in mud" : " out of mud");
+        EXPECT_EQ(l.animator->GetCurrentStateName(), c.covered ? "MudLensFadeIn" : "MudLensFadeOut");
+        EXPECT_EQ(log.count("Mud: ON"), 1);
+        EXPECT_EQ(log.count("Mud: OFF"), c.covered ? 0 : 1);
+    }
 }
 
 } // namespace
