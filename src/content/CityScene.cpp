@@ -162,7 +162,7 @@ RaceStatusScreen::Widgets CameraAndScreens(Engine& engine, Common& c, const City
     SceneKit::GraphicsParts(engine, *c.settings);
     GameObject& raceUi = RaceScreen::Build(engine, *c.canvas, view, nullptr);
     DriverControls::NitroControl(engine, raceUi, *c.setter);
-    SceneKit::MudLens(engine, *c.canvas, raceUi);
+    SceneKit::MudLens(engine, raceUi);
     RaceStatusScreen::Widgets w = RaceStatusScreen::Build(engine, *c.canvas, race);
     // The pause menu and the finish screen leave the race through the shell, which sends
     // every change through the loading scene.

@@ -159,7 +159,7 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
     // HUD, nitro panels, pause menu and photo mode; the pause controller goes on the camera.
     GameObject& raceUi = RaceScreen::Build(engine, canvas, view, car);
     DriverControls::NitroControl(engine, raceUi, setter);
-    SceneKit::MudLens(engine, canvas, raceUi);
+    SceneKit::MudLens(engine, raceUi);
     if (!options.telemetryFile.empty())
         engine.CreateGameObject("Telemetry").AddComponent<TelemetryRecorder>().file = options.telemetryFile;
 }

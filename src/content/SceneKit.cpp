@@ -171,9 +171,14 @@ GameObject& SceneKit::SkidMarks(Engine& engine) {
     return skid;
 }
 
-void SceneKit::MudLens(Engine& engine, GameObject& canvas, GameObject& raceUi) {
+void SceneKit::MudLens(Engine& engine, GameObject& raceUi) {
+    // A canvas of its own, under the one with the controls and the HUD: the mud is on the
+    // lens, the readouts are read through it.
+    GameObject& canvas = engine.CreateGameObject("Lens Canvas");
+    canvas.SetLayer(Layers::kUI);
+    canvas.AddComponent<tv::Canvas>().sortingOrder = -1;
+    canvas.AddComponent<RectTransform>();
     GameObject& lens = engine.CreateGameObject("Mud Lens", &canvas.transform());
-    lens.transform().SetSiblingIndex(0);  // behind the HUD
     lens.SetLayer(Layers::kUI);
     auto& rt = lens.AddComponent<RectTransform>();
     rt.anchorMin = Vector2(0.f, 0.f);

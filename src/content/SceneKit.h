@@ -32,9 +32,9 @@ public:
     /// The scene's tyre tracks: the object "Skid" at the origin with its marks and their
     /// material (made by DrivingManagers).
     static GameObject& SkidMarks(Engine& engine);
-    /// The mud-on-the-lens overlay at the back of `canvas`, with its animator, handed with the
-    /// HUD's speed text (found under `raceUi`) to the scene's skid marks.
-    static void MudLens(Engine& engine, GameObject& canvas, GameObject& raceUi);
+    /// The mud-on-the-lens overlay on a canvas behind the HUD's, with its animator, handed
+    /// with the HUD's speed text (found under `raceUi`) to the scene's skid marks.
+    static void MudLens(Engine& engine, GameObject& raceUi);
     /// The marks' texture: road marks in its left half, mud marks in its right half.
     static std::shared_ptr<Texture> MarkTexture();
     /// A directional light "Sun" and a "Main Camera" tagged "MainCamera".
