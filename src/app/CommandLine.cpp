@@ -10,13 +10,16 @@
 namespace tv {
 
 namespace {
-// The parser's messages repeat the offending value; a huge one is quoted by its start.
+// The parser's messages repeat the offending value; a huge one is quoted by its start. File
+// paths, the longest values given in earnest, stay whole so the message still names the file.
+constexpr std::size_t kWholeValueChars = 240;
+
 std::string QuoteShort(std::string message, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string_view::npos)
             arg.remove_prefix(eq + 1);
-        if (arg.size() <= 60) continue;
+        if (arg.size() <= kWholeValueChars) continue;
         const std::string whole(arg), shortForm = ShortenText(arg);
         for (auto at = message.find(whole); at != std::string::npos; at = message.find(whole, at + shortForm.size()))
             message.replace(at, whole.size(), shortForm);

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/db/DatabaseModule.h"
 #include "platform/db/RecordRules.h"
+#include "platform/db/RecordsEndpoint.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/RecordsDatabase.h"
@@ -29,6 +30,9 @@ void RecordsOptions::Register(CLI::App& app) {
             return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? std::string()
                                                                                  : std::string("expected http://HOST:PORT");
         });
+    app.add_option("--records-ca", authorityFile,
+                   "trust only the authorities in this PEM file for an https:// records server (default: the system's)")
+        ->check([](const std::string& file) { return RecordsEndpoint::AuthorityProblem(file); });
     app.add_option("--board-out", boardOut, "write the race rows and the open leaderboard as shown, at the end (JSON)");
     app.add_option("--player-name", playerName, "the player's name on the boards (1-32 characters, kept)")
         ->transform([](std::string name) {
@@ -55,7 +59,7 @@ bool RecordsOptions::Attach(Engine& engine, const std::string& dataDir, ContentO
         profile.Save();
     }
     const std::optional<std::string> url = server.empty() ? std::nullopt : std::optional(server);
-    engine.AddModule(std::make_unique<DatabaseModule>(OpenRecordsDatabase(dataDir, url, profile)));
+    engine.AddModule(std::make_unique<DatabaseModule>(OpenRecordsDatabase(dataDir, url, profile, authorityFile)));
     content.recordsInResults = url.has_value();
     auto services = std::make_unique<GameServices>(*config, dataDir, profile, signIn == "fail");
     // The records store is what the services' analytics stand on.

@@ -14,10 +14,12 @@ struct ContentOptions;
 
 /// --records URL (the records server; without it the embedded local store) and
 /// --player-name NAME (the name on the boards, kept in the profile), --board-out FILE (the
-/// race rows and the open leaderboard as shown when the run ends).
+/// race rows and the open leaderboard as shown when the run ends), --records-ca FILE (the
+/// authorities, PEM, an HTTPS records server's certificate must come from; checked at start).
 class RecordsOptions {
 public:
     std::string server;
+    std::string authorityFile;
     std::string playerName;
     std::string boardOut;
     /// --sign-in fail: the game services' sign-in fails for the run.

@@ -126,7 +126,7 @@ TEST(RaceScrollListTest, AnUnreachableServerShowsTheCachedTexts) {
         std::string PlayerId() const override { return kPlayer; }
         std::optional<std::string> Token(bool) override { return std::nullopt; }
     };
-    MenuRig rig(std::make_unique<HttpStore>("http://127.0.0.1:" + std::to_string(port), std::make_unique<NoTokens>(),
+    MenuRig rig(std::make_unique<HttpStore>(RecordsEndpoint("http://127.0.0.1:" + std::to_string(port)), std::make_unique<NoTokens>(),
                                             folder.path() / "outbox.db"));
     rig.engine.prefs().SetString(prefkeys::RaceTimeKey(0), "02:00:00");
     rig.engine.prefs().SetString(prefkeys::RaceTimePlaceKey(0), "5");

@@ -22,7 +22,7 @@ std::string Why(bool answered, int status) {
 
 } // namespace
 
-HttpStore::HttpStore(std::string server, std::unique_ptr<TokenSource> tokens, const std::filesystem::path& outboxFile)
+HttpStore::HttpStore(RecordsEndpoint server, std::unique_ptr<TokenSource> tokens, const std::filesystem::path& outboxFile)
     : server_(std::move(server)), tokens_(std::move(tokens)), outbox_(outboxFile) {
     pendingWrites_ = outbox_.Size();
     worker_ = std::thread([this] { WorkerLoop(); });
@@ -44,9 +44,7 @@ void HttpStore::Get(const DbPath& path, const TreeQuery& query, Done done) {
     jobs_.push_back({[this, target, signedRead] {
                          std::optional<std::string> token;
                          if (signedRead) token = tokens_->Token(false);
-                         httplib::Client client(server_);
-                         client.set_connection_timeout(2);
-                         client.set_read_timeout(5);
+                         httplib::Client client = server_.Client(2, 5);
                          httplib::Headers headers;
                          if (token) headers.emplace("Authorization", "Bearer " + *token);
                          const auto result = client.Get(target.c_str(), headers);
@@ -69,9 +67,7 @@ HttpStore::Sent HttpStore::Send(const std::string& method, const std::string& ta
     for (bool renew : {false, true}) {
         const auto token = tokens_->Token(renew);
         if (!token) return sent;
-        httplib::Client client(server_);
-        client.set_connection_timeout(2);
-        client.set_read_timeout(5);
+        httplib::Client client = server_.Client(2, 5);
         const httplib::Headers headers{{"Authorization", "Bearer " + *token}};
         const auto result = method == "PUT" ? client.Put(target.c_str(), headers, body, "application/json")
                                             : client.Get(target.c_str(), headers);

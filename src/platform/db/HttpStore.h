@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Outbox.h"
+#include "platform/db/RecordsEndpoint.h"
 #include "platform/db/TokenSource.h"
 #include "platform/db/TreeStore.h"
 
@@ -21,8 +22,9 @@ namespace tv {
 /// is answered by one renewed token and one more try.
 class HttpStore final : public TreeStore {
 public:
-    /// `server`: "http://127.0.0.1:8780". `outboxFile`: where undelivered writes are kept.
-    HttpStore(std::string server, std::unique_ptr<TokenSource> tokens, const std::filesystem::path& outboxFile);
+    /// `server`: the records server and whom to trust there. `outboxFile`: where undelivered
+    /// writes are kept.
+    HttpStore(RecordsEndpoint server, std::unique_ptr<TokenSource> tokens, const std::filesystem::path& outboxFile);
     ~HttpStore() override;
     HttpStore(const HttpStore&) = delete;
     HttpStore& operator=(const HttpStore&) = delete;
@@ -51,7 +53,7 @@ private:
     StoreReply Deliver(const std::string& target, const std::string& body);
     void DeliverOutbox();
 
-    std::string server_;
+    RecordsEndpoint server_;
     std::unique_ptr<TokenSource> tokens_;
     Outbox outbox_;
 

@@ -8,10 +8,11 @@ namespace tv {
 
 std::unique_ptr<Database> OpenRecordsDatabase(const std::filesystem::path& dataDir,
                                               const std::optional<std::string>& server,
-                                              const PlayerProfile& profile) {
+                                              const PlayerProfile& profile, const std::string& authorityFile) {
     if (server && !server->empty()) {
+        const RecordsEndpoint endpoint(*server, authorityFile);
         return std::make_unique<Database>(std::make_unique<HttpStore>(
-            *server, std::make_unique<RecordsSignIn>(*server, profile), dataDir / "records-outbox.db"));
+            endpoint, std::make_unique<RecordsSignIn>(endpoint, profile), dataDir / "records-outbox.db"));
     }
     return std::make_unique<Database>(std::make_unique<LocalStore>(dataDir / "records-local.db", profile.Id()));
 }

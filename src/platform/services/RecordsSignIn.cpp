@@ -14,10 +14,8 @@ using Json = nlohmann::json;
 // Renewed this long before the server would refuse it.
 constexpr std::chrono::seconds kRenewEarly(60);
 
-std::optional<Json> PostJson(const std::string& server, const char* path, const Json& body, int& status) {
-    httplib::Client client(server);
-    client.set_connection_timeout(3);
-    client.set_read_timeout(5);
+std::optional<Json> PostJson(const RecordsEndpoint& server, const char* path, const Json& body, int& status) {
+    httplib::Client client = server.Client(3, 5);
     const auto result = client.Post(path, body.dump(), "application/json");
     if (!result) {
         status = 0;
@@ -30,7 +28,7 @@ std::optional<Json> PostJson(const std::string& server, const char* path, const 
 
 } // namespace
 
-RecordsSignIn::RecordsSignIn(std::string server, PlayerProfile profile)
+RecordsSignIn::RecordsSignIn(RecordsEndpoint server, PlayerProfile profile)
     : server_(std::move(server)), profile_(std::move(profile)) {}
 
 std::string RecordsSignIn::PlayerId() const {
@@ -45,13 +43,13 @@ bool RecordsSignIn::Register() {
     int status = 0;
     const auto reply = PostJson(server_, "/auth/register", body, status);
     if (status == 200 && reply && reply->contains("secret") && (*reply)["secret"].is_string()) {
-        profile_.SetSecret(server_, (*reply)["secret"].get<std::string>());
+        profile_.SetSecret(server_.Server(), (*reply)["secret"].get<std::string>());
         profile_.Save();
-        Log::info("records: registered player " + profile_.Id() + " at " + server_);
+        Log::info("records: registered player " + profile_.Id() + " at " + server_.Server());
         return true;
     }
     if (status == 409) {
-        Log::error("records: player " + profile_.Id() + " is registered at " + server_ +
+        Log::error("records: player " + profile_.Id() + " is registered at " + server_.Server() +
                    " but this profile has no secret for it; records stay local");
     } else if (status != 0) {
         Log::error("records: registration refused with status " + std::to_string(status));
@@ -64,10 +62,10 @@ std::optional<std::string> RecordsSignIn::Token(bool renew) {
     const auto now = std::chrono::steady_clock::now();
     if (!renew && !token_.empty() && now < renewAt_) return token_;
     token_.clear();
-    if (!profile_.SecretFor(server_) && !Register()) return std::nullopt;
+    if (!profile_.SecretFor(server_.Server()) && !Register()) return std::nullopt;
     Json body;
     body["id"] = profile_.Id();
-    body["secret"] = *profile_.SecretFor(server_);
+    body["secret"] = *profile_.SecretFor(server_.Server());
     int status = 0;
     const auto reply = PostJson(server_, "/auth/token", body, status);
     if (status != 200 || !reply || !reply->contains("token") || !(*reply)["token"].is_string()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/RecordsEndpoint.h"
 #include "platform/db/TokenSource.h"
 #include "platform/services/PlayerProfile.h"
 
@@ -14,8 +15,8 @@ namespace tv {
 /// runs out or the server refuses it.
 class RecordsSignIn final : public TokenSource {
 public:
-    /// `server` is the base address, "http://127.0.0.1:8780".
-    RecordsSignIn(std::string server, PlayerProfile profile);
+    /// `server`: the records server and whom to trust there.
+    RecordsSignIn(RecordsEndpoint server, PlayerProfile profile);
 
     std::string PlayerId() const override;
     std::optional<std::string> Token(bool renew) override;
@@ -23,7 +24,7 @@ public:
 private:
     bool Register();
 
-    std::string server_;
+    RecordsEndpoint server_;
     mutable std::mutex mutex_;
     PlayerProfile profile_;
     std::string token_;

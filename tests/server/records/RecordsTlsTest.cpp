@@ -1,7 +1,8 @@
 // The records server over HTTPS with a certificate made for the test (openssl, at test time;
 // nothing secret is kept in the repository): a client that trusts the test's authority gets
 // answers, a client that expects another name or trusts only the system's authorities is
-// turned away, and no host off loopback is served without TLS.
+// turned away, the game trusts a private authority only when it is given one, and no host off
+// loopback is served without TLS.
 
 #include "support/RecordsServerProcess.h"
 #include "support/ScratchFolder.h"
@@ -95,9 +96,9 @@ TEST(RecordsTlsTest, AClientThatTrustsTheCertificateIsServedAndOthersAreTurnedAw
     EXPECT_TRUE(!clear || clear->status != 200);
 }
 
-// The game's own client: an upload over HTTPS goes through when the game trusts the
-// certificate's authority (here through OpenSSL's SSL_CERT_FILE), and waits in the outbox,
-// sending nothing, when it does not.
+// The game's own client: an upload over HTTPS goes through when the game is given the
+// certificate's authority with --records-ca, and waits in the outbox, sending nothing, when it
+// trusts only the system's authorities.
 TEST(RecordsTlsTest, TheGameUploadsOnlyToAServerWhoseCertificateItTrusts) {
     ScratchFolder folder("records-tls-game");
     const TestCertificates certificates(folder.path());
@@ -106,29 +107,62 @@ TEST(RecordsTlsTest, TheGameUploadsOnlyToAServerWhoseCertificateItTrusts) {
                                  {"--tls-cert", certificates.cert.string(), "--tls-key", certificates.key.string()},
                                  true});
     ASSERT_TRUE(server.Started()) << server.Output();
+    // Whatever the machine trusts by its environment, the game here knows only the system's
+    // authorities unless it is told otherwise.
+    ::unsetenv("SSL_CERT_FILE");
+    ::unsetenv("SSL_CERT_DIR");
     const std::string records = "--records=https://127.0.0.1:" + std::to_string(server.Port());
-    const auto race = [&](const std::string& data, const std::filesystem::path& trusted) {
-        ::setenv("SSL_CERT_FILE", trusted.c_str(), 1);
+    const auto race = [&](const std::string& data, const std::vector<std::string>& trust) {
         std::string output;
-        const std::vector<std::string> args{"--headless", "--quiet", "--scene", "4", "--autopilot", "--seed", "1",
-                                            "--data-dir", (folder.path() / data).string(), "--player-name", "Tls",
-                                            records, "--results", (folder.path() / (data + ".json")).string()};
+        std::vector<std::string> args{"--headless", "--quiet", "--scene", "4", "--autopilot", "--seed", "1",
+                                      "--data-dir", (folder.path() / data).string(), "--player-name", "Tls",
+                                      records, "--results", (folder.path() / (data + ".json")).string()};
+        args.insert(args.end(), trust.begin(), trust.end());
         const int code = testing::RunProgram(TORVANE_GAME_BIN, args, output);
-        ::unsetenv("SSL_CERT_FILE");
         EXPECT_EQ(code, 0) << output;
         std::ifstream in(folder.path() / (data + ".json"));
         return nlohmann::json::parse(in);
     };
 
-    const auto untrusted = race("stranger", certificates.cert.parent_path() / "no-such-authority.pem");
+    const auto untrusted = race("stranger", {});
     EXPECT_EQ(untrusted["upload"]["status"], "queued") << untrusted.dump();
     EXPECT_TRUE(untrusted["board"].empty());
     EXPECT_EQ(server.Output().find("PUT"), std::string::npos) << server.Output();
 
-    const auto trusted = race("player", certificates.authority);
+    const auto trusted = race("player", {"--records-ca", certificates.authority.string()});
     EXPECT_EQ(trusted["upload"]["status"], "sent") << trusted.dump();
     ASSERT_EQ(trusted["board"].size(), 1u) << trusted.dump();
     EXPECT_EQ(trusted["board"][0]["time"], trusted["upload"]["time"]);
+}
+
+// An authority file the game cannot use stops it at start, naming the file, rather than
+// leaving it to fail every upload later.
+TEST(RecordsTlsTest, TheGameRefusesToStartWithAnAuthorityFileItCannotUse) {
+    ScratchFolder folder("records-tls-game-ca");
+    const TestCertificates certificates(folder.path());
+    ASSERT_TRUE(certificates.made) << certificates.output;
+    const auto missing = folder.path() / "no-such-authority.pem";
+    struct Case {
+        const char* what;
+        std::filesystem::path file;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a missing file", missing, "does not exist"},
+        {"a folder", folder.path(), "not a file"},
+        {"a key instead of certificates", certificates.key, "holds no PEM certificate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string output;
+        const std::vector<std::string> args{"--headless", "--quiet", "--scene", "4", "--seconds", "1",
+                                            "--data-dir", (folder.path() / "data").string(),
+                                            "--records=https://127.0.0.1:1", "--records-ca", c.file.string()};
+        EXPECT_EQ(testing::RunProgram(TORVANE_GAME_BIN, args, output), 2) << output;
+        EXPECT_NE(output.find(c.file.string()), std::string::npos) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "data" / "records-outbox.db"));
 }
 
 TEST(RecordsTlsTest, StartStopsOnMissingOrMismatchedCertificateFilesAndOffLoopbackWithoutThem) {
