@@ -1,5 +1,5 @@
 // torvane-server: the online side of the game. `records` serves the records tree over
-// HTTP; `keygen` writes the server's secret keys.
+// HTTP; `rooms` the online rooms over ENet; `keygen` writes the server's secret keys.
 
 #include "platform/core/Log.h"
 #include "server/records/OpenRecordStorage.h"
@@ -8,6 +8,9 @@
 #include "server/records/ServerKeys.h"
 #include "server/records/PostgresRecordStorage.h"
 #include "server/records/StorageCopy.h"
+#include "server/rooms/RoomsOptions.h"
+#include "server/rooms/RoomsServer.h"
+#include "server/rooms/TicketKeyFile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -100,6 +103,47 @@ int RunRecords(const tv::RecordsOptions& given) {
     return 0;
 }
 
+int RunRooms(const tv::RoomsOptions& given) {
+    tv::RoomsOptions options = given;
+    if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    const auto keyFile = options.ticketKey.empty() ? options.dataDir / "ticket.key" : options.ticketKey;
+    tv::RoomTicket::Key key{};
+    if (auto problem = tv::ReadTicketKey(keyFile, key)) {
+        tv::Log::error("rooms: " + *problem);
+        return 1;
+    }
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    tv::RoomsServer server(options, key);
+    std::string problem;
+    const int port = server.Bind(problem);
+    if (port < 0) {
+        tv::Log::error("rooms: " + problem);
+        return 2;
+    }
+    if (!options.portFile.empty() && !WritePortFile(options.portFile, port)) {
+        tv::Log::error("rooms: cannot write --port-file " + options.portFile.string());
+        return 1;
+    }
+    tv::Log::info("rooms: serving UDP on port " + std::to_string(port));
+    std::thread watcher([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        tv::Log::info("rooms: stopping on signal " + std::to_string(signal));
+        server.Stop();
+    });
+    server.Serve();
+    // Serve() also returns if the socket fails; wake the watcher so it can be joined.
+    pthread_kill(watcher.native_handle(), SIGTERM);
+    watcher.join();
+    tv::Log::info("rooms: stopped");
+    return 0;
+}
+
 // The move of a tree: from an SQLite file into any storage (PostgreSQL, or another file).
 int RunCopy(const std::string& from, const std::string& to, int connections) {
     constexpr std::string_view kSqlite = "sqlite:";
@@ -132,7 +176,7 @@ int RunCopy(const std::string& from, const std::string& to, int connections) {
 // the records config (flat keys named like the flags) is read here: its values are put in
 // front of the command line's own, where a flag given again overrides them.
 std::optional<std::string> InsertConfigValues(CLI::App& records, std::vector<std::string>& args) {
-    const auto command = std::find(args.begin(), args.end(), "records");
+    const auto command = std::find(args.begin(), args.end(), records.get_name());
     if (command == args.end()) return std::nullopt;
     std::string file;
     for (auto it = command + 1; it != args.end(); ++it) {
@@ -153,14 +197,14 @@ std::optional<std::string> InsertConfigValues(CLI::App& records, std::vector<std
             return "--config " + file + ": unknown key \"" + item.fullname() + "\"";
         for (const auto& input : item.inputs) values.push_back("--" + item.name + "=" + input);
     }
-    args.insert(std::find(args.begin(), args.end(), "records") + 1, values.begin(), values.end());
+    args.insert(std::find(args.begin(), args.end(), records.get_name()) + 1, values.begin(), values.end());
     return std::nullopt;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"torvane-server: the records service (and, later, the rooms)"};
+    CLI::App app{"torvane-server: the records service and the online rooms"};
     app.require_subcommand(1);
 
     tv::RecordsOptions records;
@@ -201,6 +245,22 @@ int main(int argc, char** argv) {
     recordsCommand->add_option("--max-path-bytes", records.maxPathBytes, "longest request path (413 above)")
         ->check(CLI::Range(64, 8192))->capture_default_str();
 
+    tv::RoomsOptions rooms;
+    CLI::App* roomsCommand = app.add_subcommand("rooms", "serve the online rooms over ENet (UDP)");
+    roomsCommand->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string roomsConfig;
+    roomsCommand->add_option("--config", roomsConfig, "config file (TOML or INI); its keys are the flag names, flags win");
+    roomsCommand->add_option("--listen", rooms.listen, "IPv4 host:port (port 0 picks one)")->capture_default_str();
+    roomsCommand->add_option("--data-dir", rooms.dataDir, "holds ticket.key (as keygen or the records server wrote it)");
+    roomsCommand->add_option("--ticket-key", rooms.ticketKey, "the ticket key file shared with the records server");
+    roomsCommand->add_option("--port-file", rooms.portFile, "write the bound port here");
+    roomsCommand->add_option("--max-online", rooms.maxOnline, "players in rooms at most")
+        ->check(CLI::Range(1, 100000))->capture_default_str();
+    roomsCommand->add_option("--room-size", rooms.roomSize, "seats per room at most")
+        ->check(CLI::Range(1, 20))->capture_default_str();
+    roomsCommand->add_option("--peer-timeout", rooms.peerTimeout, "seconds of silence before a player is dropped")
+        ->check(CLI::Range(1.0, 120.0))->capture_default_str();
+
     std::filesystem::path keyFolder;
     CLI::App* keygenCommand = app.add_subcommand("keygen", "write token.key and ticket.key (mode 0600)");
     keygenCommand->add_option("--out", keyFolder, "folder for the key files")->required();
@@ -216,9 +276,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 256))->capture_default_str();
 
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (auto bad = InsertConfigValues(*recordsCommand, args)) {
-        tv::Log::error(*bad);
-        return 2;
+    for (CLI::App* command : {recordsCommand, roomsCommand}) {
+        if (auto bad = InsertConfigValues(*command, args)) {
+            tv::Log::error(*bad);
+            return 2;
+        }
     }
     std::reverse(args.begin(), args.end()); // CLI11 takes the arguments as a reversed vector
     try {
@@ -235,5 +297,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (*copyCommand) return RunCopy(copyFrom, copyTo, copyConnections);
+    if (*roomsCommand) return RunRooms(rooms);
     return RunRecords(records);
 }

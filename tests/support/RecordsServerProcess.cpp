@@ -129,6 +129,12 @@ int RunProgram(const char* binary, const std::vector<std::string>& args, std::st
     return code;
 }
 
+int SpawnProgram(const char* binary, const std::vector<std::string>& args, const std::filesystem::path& logFile) {
+    return Spawn(args, logFile, binary);
+}
+
+int WaitProgram(int pid) { return WaitExit(pid); }
+
 std::string NewPlayerId() {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     std::string bytes(16, '\0');

@@ -45,6 +45,11 @@ private:
     std::filesystem::path logFile_;
 };
 
+/// Starts `binary` with `args`, stdout and stderr appended to `logFile`: its PID, or -1.
+int SpawnProgram(const char* binary, const std::vector<std::string>& args, const std::filesystem::path& logFile);
+/// Waits for the process `pid`: its exit code, or 128 + the signal that ended it.
+int WaitProgram(int pid);
+
 /// Runs `binary` with `args` to its end: its exit code, and its stdout and stderr in `output`.
 int RunProgram(const char* binary, const std::vector<std::string>& args, std::string& output);
 

@@ -56,6 +56,7 @@ std::string_view KindName(std::int32_t kind) {
     case Kind::Pong: return "pong";
     case Kind::LevelLoaded: return "level loaded";
     case Kind::Closing: return "closing";
+    case Kind::SpawnRefused: return "spawn refused";
     case Kind::Answer: return "answer";
     case Kind::CreateRoom: return "create room";
     case Kind::JoinRoom: return "join room";

@@ -37,6 +37,7 @@ enum class Kind : std::int32_t {
     Pong = 11,
     LevelLoaded = 12, ///< level (a joiner loads the room's level)
     Closing = 13,     ///< the server stops
+    SpawnRefused = 14, ///< why a create request made nothing
     // client -> server
     Answer = 20, ///< version, ticket, crypto_auth(challenge, one-off key)
     CreateRoom = 21,
@@ -62,7 +63,7 @@ struct Answer {
     std::vector<std::uint8_t> ticket;
     std::vector<std::uint8_t> proof;
 };
-struct Text { ///< Refused, RoomRefused, Closing
+struct Text { ///< Refused, RoomRefused, Closing, SpawnRefused
     std::string text;
 };
 struct Welcome {
