@@ -117,3 +117,39 @@ bool WireReader::Bytes(std::string_view field, std::vector<std::uint8_t>& out) {
 }
 
 } // namespace tv
+
+namespace tv {
+
+bool WireReader::StringArray(std::string_view field, std::vector<std::string>& out) {
+    const std::size_t start = offset_;
+    if (!SkipStringArray(field)) return false;
+    // Checked whole above, so the second pass only copies.
+    offset_ = start + 1;
+    std::uint16_t count = 0;
+    Take(field, &count, sizeof count);
+    out.resize(count);
+    for (auto& text : out) {
+        std::uint16_t length = 0;
+        Take(field, &length, sizeof length);
+        text.assign(reinterpret_cast<const char*>(bytes_.data() + offset_), length);
+        offset_ += length;
+    }
+    return true;
+}
+
+bool WireReader::SkipStringArray(std::string_view field) {
+    std::size_t count = 0;
+    if (!Begin(field, WireType::StringArray) || !Length(field, kMaxArrayItems, count)) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t length = 0;
+        if (!Length(field, kMaxStringBytes, length)) return false;
+        if (bytes_.size() - offset_ < length) {
+            Fail(field, "the message ends early");
+            return false;
+        }
+        offset_ += length;
+    }
+    return true;
+}
+
+} // namespace tv

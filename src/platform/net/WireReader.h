@@ -29,6 +29,10 @@ public:
     /// Fills `out` (its capacity is kept, so a reused vector allocates only when it grows).
     bool IntArray(std::string_view field, std::vector<std::int32_t>& out);
     bool Bytes(std::string_view field, std::vector<std::uint8_t>& out);
+    /// Fills `out`, reusing its strings' capacity.
+    bool StringArray(std::string_view field, std::vector<std::string>& out);
+    /// Checks a string array and steps over it without keeping (or allocating for) it.
+    bool SkipStringArray(std::string_view field);
 
     bool Failed() const { return !error_.empty(); }
     /// "field \"x\": expected float, found string", or empty.

@@ -18,6 +18,7 @@ enum class WireType : std::uint8_t {
     Quaternion = 7, ///< 4 x float32, x y z w
     IntArray = 8,   ///< uint16 count, count x int32
     Bytes = 9,      ///< uint16 length, raw bytes
+    StringArray = 10, ///< uint16 count, count x (uint16 length, UTF-8 bytes)
 };
 
 inline constexpr std::size_t kMaxStringBytes = 1024;

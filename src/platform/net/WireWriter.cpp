@@ -59,6 +59,17 @@ void WireWriter::IntArray(std::span<const std::int32_t> values) {
     Raw(values.data(), count * sizeof(std::int32_t));
 }
 
+void WireWriter::StringArray(std::span<const std::string> texts) {
+    Type(WireType::StringArray);
+    const auto count = std::min(texts.size(), kMaxArrayItems);
+    U16(static_cast<std::uint16_t>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto size = std::min(texts[i].size(), kMaxStringBytes);
+        U16(static_cast<std::uint16_t>(size));
+        Raw(texts[i].data(), size);
+    }
+}
+
 void WireWriter::Bytes(std::span<const std::uint8_t> data) {
     Type(WireType::Bytes);
     const auto size = std::min(data.size(), kMaxBytes);
@@ -77,6 +88,7 @@ std::string_view WireTypeName(std::uint8_t code) {
     case WireType::Quaternion: return "quaternion";
     case WireType::IntArray: return "int array";
     case WireType::Bytes: return "bytes";
+    case WireType::StringArray: return "string array";
     }
     return "unknown type";
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     void Quaternion(const std::array<float, 4>& value); ///< x, y, z, w
     /// At most kMaxArrayItems items; more are cut there.
     void IntArray(std::span<const std::int32_t> values);
+    /// At most kMaxArrayItems texts of at most kMaxStringBytes bytes each; more are cut there.
+    void StringArray(std::span<const std::string> texts);
     /// At most kMaxBytes bytes; more are cut there.
     void Bytes(std::span<const std::uint8_t> data);
 
