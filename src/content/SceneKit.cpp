@@ -16,6 +16,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/LensFlare.h"
 #include "platform/render/PostProcess.h"
 #include "platform/render/RendererFeature.h"
 #include "platform/anim/Animator.h"
@@ -133,7 +134,9 @@ void SceneKit::GraphicsParts(Engine& engine, AppSettings& shell) {
     GameObject& parts = engine.CreateGameObject("Graphics");
     shell.postProcess = &parts.AddComponent<PostProcess>([](PostProcess& p) { p.bloom = true; });
     shell.feature = &parts.AddComponent<RendererFeature>();
-    shell.flare = &engine.CreateGameObject("LensFlare", &parts.transform());
+    GameObject& flare = engine.CreateGameObject("LensFlare", &parts.transform());
+    flare.AddComponent<LensFlare>();
+    shell.flare = &flare;
 }
 
 std::shared_ptr<Texture> SceneKit::MarkTexture() {

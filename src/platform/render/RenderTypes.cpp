@@ -6,6 +6,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/GltfModel.h"
+#include "platform/render/LensFlare.h"
 #include "platform/render/PostProcess.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/RendererFeature.h"
@@ -22,6 +23,7 @@ void RegisterRenderTypes(TypeRegistry& types) {
     types.Register<ProceduralMesh>();
     types.Register<GltfModel>();
     types.Register<PostProcess>();
+    types.Register<LensFlare>();
     types.Register<RendererFeature>();
 }
 

@@ -5,17 +5,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LensFlare.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PhysicsStepTimer.h"
+#include "platform/render/PostProcess.h"
+#include "platform/render/RendererFeature.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "platform/render/desktop/DesktopWindow.h"
@@ -25,6 +29,11 @@
 namespace tv {
 
 namespace {
+
+/// Metres: the low quality level draws nothing that starts farther away.
+constexpr float kLowQualityDrawDistance = 250.f;
+/// Longest motion-blur smear, a share of the picture.
+constexpr float kMaxBlur = 0.03f;
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kTextureUnitMain = 0;
 constexpr int kTextureUnitShadow = 1;
@@ -68,7 +77,8 @@ std::unique_ptr<DesktopRenderer> DesktopRenderer::Create(DesktopWindow& window) 
     r->shadow_ = GlProgram::Load("shadow");
     r->sky_ = GlProgram::Load("sky");
     r->blit_ = GlProgram::Load("blit");
-    if (!litBuilt || !r->shadow_ || !r->sky_ || !r->blit_) {
+    r->post_ = GlProgram::Load("post");
+    if (!litBuilt || !r->shadow_ || !r->sky_ || !r->blit_ || !r->post_) {
         Log::error("renderer: the shaders did not build; no window rendering");
         return nullptr;
     }
@@ -93,6 +103,7 @@ std::unique_ptr<DesktopRenderer> DesktopRenderer::Create(DesktopWindow& window) 
 
 DesktopRenderer::~DesktopRenderer() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    for (void* f : fences_) glDeleteSync(static_cast<GLsync>(f));
 }
 
 void DesktopRenderer::SettingsChanged() {
@@ -110,6 +121,13 @@ bool DesktopRenderer::RequestScreenshot(const std::string& path) {
 
 void DesktopRenderer::BeginFrame() {
     ++frame_;
+    // The CPU runs at most maxQueuedFrames ahead of the GPU.
+    while (static_cast<int>(fences_.size()) >= settings().maxQueuedFrames) {
+        auto oldest = static_cast<GLsync>(fences_.front());
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(oldest);
+        fences_.erase(fences_.begin());
+    }
     timer_.BeginFrame();
     SetScreenSize(window_.drawableWidth(), window_.drawableHeight());
     cameraDrawn_ = false;
@@ -232,13 +250,15 @@ const Light* DesktopRenderer::MainLight(Engine& engine) const {
 bool DesktopRenderer::ShadowPass(const Camera& camera, const Light& light, const std::vector<DrawItem>& items,
                                  Matrix4& lightViewProj) {
     const int pipelineSize = settings().shadowMapSize;
-    if (light.shadows == Light::Shadows::None || pipelineSize <= 0) return false;
+    if (light.shadows == Light::Shadows::None || pipelineSize <= 0 || !settings().shadowCasting) return false;
     const int size = light.shadowResolution > 0 ? std::clamp(light.shadowResolution, 256, 4096) : pipelineSize;
     if (!shadowMap_.Ensure(size)) return false;
 
     // A sphere around the part of the view that gets shadows keeps the map's size steady
     // while the camera turns; snapping its centre to whole texels stops edges crawling.
-    const float reach = std::min(settings().shadowDistance, camera.farClipPlane);
+    // The low quality level keeps shadows to half the distance.
+    const float shadowReach = settings().shadowDistance * (settings().qualityLevel == 1 ? 0.5f : 1.f);
+    const float reach = std::min(shadowReach, camera.farClipPlane);
     const float halfH = reach * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f);
     const float halfW = halfH * camera.aspect();
     const float radius = std::sqrt(reach * reach * 0.25f + halfW * halfW + halfH * halfH);
@@ -497,8 +517,9 @@ void DesktopRenderer::RenderCamera(Engine& engine, Component& component) {
     if (!cameraDrawn_) {
         // A target the window's size with nothing to resolve or tone-map would only be
         // copied onto the window unchanged: draw into the window instead.
+        ChoosePostEffects(engine, *camera);
         direct_ = windowHasDepth_ && tw == window_.drawableWidth() && th == window_.drawableHeight() &&
-                  settings().msaa <= 1 && !settings().hdr;
+                  settings().msaa <= 1 && !settings().hdr && !postEffects_.any();
     }
     if (!direct_ && !target_.Ensure(tw, th, settings().msaa, settings().hdr)) return;
     if (!cameraDrawn_) {
@@ -570,16 +591,21 @@ void DesktopRenderer::RenderCamera(Engine& engine, Component& component) {
     u.fogParams = Vector4(static_cast<float>(env.fogMode), env.fogDensity, env.fogStart, env.fogEnd);
     u.fogColor = Rgb(env.fogColor);
     u.clampOutput = settings().hdr ? 0.f : 1.f;
-    u.shadow = shadows && u.shadowStrength > 0.f ? (light->shadows == Light::Shadows::Soft ? 2 : 1) : 0;
+    const bool low = settings().qualityLevel == 1;
+    // Low quality: soft shadows take the hard shadows' few taps, and linear fog closes in.
+    u.shadow = shadows && u.shadowStrength > 0.f ? (light->shadows == Light::Shadows::Soft && !low ? 2 : 1) : 0;
     u.fog = env.fog ? static_cast<int>(env.fogMode) + 1 : 0;
+    if (low) u.fogParams = Vector4(u.fogParams.x, u.fogParams.y * 1.6f, u.fogParams.z * 0.6f, u.fogParams.w * 0.6f);
     if (!shadows && shadowMap_.size() == 0) shadowMap_.Ensure(16);  // keep the sampler complete
     shadowMap_.BindTexture(kTextureUnitShadow);
 
     viewFrustum_ = Frustum(viewProj);
     const Frustum& view = viewFrustum_;
     std::vector<const DrawItem*> opaque, transparent;
+    // Low quality leaves out what lies beyond its draw distance.
+    const float drawDistance = low ? kLowQualityDrawDistance : std::numeric_limits<float>::max();
     for (const DrawItem& item : items) {
-        if (!view.Intersects(item.bounds)) continue;
+        if (!view.Intersects(item.bounds) || item.nearDistance > drawDistance) continue;
         const auto& mats = *item.materials;
         const bool isTransparent = !mats.empty() && mats.front() && mats.front()->transparent;
         (isTransparent ? transparent : opaque).push_back(&item);
@@ -617,6 +643,50 @@ void DesktopRenderer::RenderCamera(Engine& engine, Component& component) {
     timer_.End(GpuPassTimer::Main);
 }
 
+void DesktopRenderer::ChoosePostEffects(Engine& engine, const Camera& camera) {
+    PostEffects fx;
+    if (camera.antialiasing == Camera::Antialiasing::Fxaa) {
+        // Presets: low 0.25 blend at edges of contrast 1/4, medium 0.5 at 1/8, high 0.75 at 1/16.
+        fx.fxaa = true;
+        switch (camera.antialiasingQuality) {
+        case Camera::AntialiasingQuality::Low: fx.fxaaBlend = 0.25f, fx.fxaaThreshold = 0.25f; break;
+        case Camera::AntialiasingQuality::Medium: fx.fxaaBlend = 0.5f, fx.fxaaThreshold = 0.125f; break;
+        case Camera::AntialiasingQuality::High: fx.fxaaBlend = 0.75f, fx.fxaaThreshold = 0.0625f; break;
+        }
+    }
+    if (const Ref<PostProcess> volume = engine.FindObjectOfType<PostProcess>())
+        if (volume->isActiveAndEnabled() && volume->bloom) fx.bloom = std::clamp(volume->bloomIntensity, 0.f, 4.f);
+    const Vector3 forward = camera.transform().forward();
+    if (const Ref<RendererFeature> feature = engine.FindObjectOfType<RendererFeature>()) {
+        if (feature->isActiveAndEnabled() && feature->active && feature->isMotionBlur() &&
+            lastForward_ != Vector3(0.f)) {
+            // Where last frame's view direction lands on screen now: the picture smears along it.
+            const Vector3 was = camera.WorldToScreenPoint(camera.transform().position() + lastForward_ * 100.f);
+            const Vector2 size = camera.screenSize();
+            if (was.z > 0.f && size.x > 0.f && size.y > 0.f) {
+                const Vector4 px = camera.pixelRect();
+                Vector2 smear((was.x - (px.x + px.z * 0.5f)) / size.x, (was.y - (px.y + px.w * 0.5f)) / size.y);
+                smear *= std::clamp(feature->intensity, 0.f, 1.f);
+                const float length = glm::length(smear);
+                if (length > kMaxBlur) smear *= kMaxBlur / length;
+                if (length > 0.0005f) fx.blur = smear;
+            }
+        }
+    }
+    lastForward_ = forward;
+    if (const Ref<LensFlare> flare = engine.FindObjectOfType<LensFlare>()) {
+        const Light* light = MainLight(engine);
+        if (flare->isActiveAndEnabled() && light) {
+            const Vector3 sun = camera.WorldToScreenPoint(camera.transform().position() - light->transform().forward() * 1000.f);
+            const Vector2 size = camera.screenSize();
+            const Vector2 uv(sun.x / std::max(size.x, 1.f), sun.y / std::max(size.y, 1.f));
+            if (sun.z > 0.f && uv.x >= 0.f && uv.x <= 1.f && uv.y >= 0.f && uv.y <= 1.f)
+                fx.flare = Vector3(uv.x, uv.y, std::clamp(flare->strength, 0.f, 2.f));
+        }
+    }
+    postEffects_ = fx;
+}
+
 void DesktopRenderer::Submitted() {
     if (flushEvery_ > 0 && ++sinceFlush_ >= flushEvery_) {
         glFlush();
@@ -643,9 +713,19 @@ void DesktopRenderer::EndRender(Engine& engine) {
     } else if (cameraDrawn_) {
         target_.Resolve();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        blit_->Use();
-        blit_->Set("uSource", 0);
-        blit_->Set("uToneMap", target_.hdr() ? 1.f : 0.f);
+        const PostEffects& fx = postEffects_;
+        GlProgram& program = fx.any() ? *post_ : *blit_;
+        program.Use();
+        program.Set("uSource", 0);
+        program.Set("uToneMap", target_.hdr() ? 1.f : 0.f);
+        if (fx.any()) {
+            program.Set("uTexel", Vector2(1.f / static_cast<float>(std::max(target_.width(), 1)),
+                                          1.f / static_cast<float>(std::max(target_.height(), 1))));
+            program.Set("uBlur", fx.blur);
+            program.Set("uFxaa", Vector3(fx.fxaa ? 1.f : 0.f, fx.fxaaBlend, fx.fxaaThreshold));
+            program.Set("uBloom", fx.bloom);
+            program.Set("uFlare", fx.flare);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, target_.colorTexture());
         glBindVertexArray(emptyVao_);
@@ -709,6 +789,7 @@ void DesktopRenderer::FinishFrame(Engine& engine) {
         pendingScreenshot_.clear();
     }
     window_.Swap();
+    fences_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
 }
 
 } // namespace tv

@@ -159,7 +159,22 @@ private:
 
     DesktopWindow& window_;
     LitPrograms lit_;
-    std::unique_ptr<GlProgram> shadow_, sky_, blit_;
+    std::unique_ptr<GlProgram> shadow_, sky_, blit_, post_;
+    /// The post effects of this frame, chosen at its first camera.
+    struct PostEffects {
+        bool fxaa = false;
+        float fxaaBlend = 0.f;
+        float fxaaThreshold = 1.f;
+        float bloom = 0.f;
+        Vector2 blur{0.f, 0.f};
+        Vector3 flare{0.f, 0.f, 0.f};
+        bool any() const { return fxaa || bloom > 0.f || blur != Vector2(0.f) || flare.z > 0.f; }
+    } postEffects_;
+    void ChoosePostEffects(Engine& engine, const Camera& camera);
+    /// The first camera's forward axis at the last frame, for motion blur.
+    Vector3 lastForward_{0.f, 0.f, 0.f};
+    /// Fences of the frames handed to the GPU, oldest first; at most maxQueuedFrames wait.
+    std::vector<void*> fences_;
     GlRenderTarget target_;
     GlShadowMap shadowMap_;
     GlTexture white_;
