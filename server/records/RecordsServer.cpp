@@ -4,6 +4,7 @@
 #include "platform/db/Base64Url.h"
 #include "platform/db/JsonBody.h"
 #include "platform/db/RecordRules.h"
+#include "platform/net/RoomTicket.h"
 
 #include <httplib.h>
 #include <sodium.h>
@@ -101,6 +102,7 @@ bool IsLoopbackHost(const std::string& host) {
 
 RecordsServer::RecordsServer(const RecordsOptions& options, RecordStorage& storage, const ServerKeys& keys)
     : options_(options), storage_(storage), tree_(storage, options.races), tokens_(keys.TokenKey()),
+      ticketKey_(keys.TicketKey()),
       writes_(options.writeBurst, options.writeRate), reads_(options.readBurst, options.readRate),
       registrations_(options.registerBurst, options.registerPerHour / 3600.0),
       http_(MakeHttpServer(options)) {
@@ -125,6 +127,7 @@ RecordsServer::RecordsServer(const RecordsOptions& options, RecordStorage& stora
     http.Put(R"(/.*\.json)", [this](const auto& q, auto& r) { HandlePut(q, r); });
     http.Post("/auth/register", [this](const auto& q, auto& r) { HandleRegister(q, r); });
     http.Post("/auth/token", [this](const auto& q, auto& r) { HandleToken(q, r); });
+    http.Post("/auth/room-ticket", [this](const auto& q, auto& r) { HandleRoomTicket(q, r); });
     // A fixed answer that touches no storage: for load balancers, monitors and the benchmark.
     http.Get("/health", [this](const httplib::Request& request, httplib::Response& response) {
         if (!Limited(reads_, request.remote_addr, response)) Send(response, 200, R"({"ok":true})");
@@ -295,6 +298,23 @@ void RecordsServer::HandleToken(const httplib::Request& request, httplib::Respon
     Json body;
     body["token"] = tokens_.Issue(id, UnixNow());
     body["expires_in"] = TokenAuthority::kLifetimeSeconds;
+    Send(response, 200, body.dump());
+}
+
+// A signed-in player's pass into the rooms server: the sealed ticket and its one-off key,
+// which the player proves to the rooms server without sending it.
+void RecordsServer::HandleRoomTicket(const httplib::Request& request, httplib::Response& response) {
+    if (Limited(reads_, request.remote_addr, response)) return;
+    const auto player = Player(request, response);
+    if (!player) return;
+    if (player->empty()) return SendError(response, 401, "a room ticket needs a player token");
+    auto ticket = RoomTicket::Make(*player, *player, UnixNow());
+    const auto sealed = ticket.Seal(ticketKey_);
+    Json body;
+    body["ticket"] = EncodeBase64Url(std::string(sealed.begin(), sealed.end()));
+    body["key"] = EncodeBase64Url(std::string(ticket.oneOffKey.begin(), ticket.oneOffKey.end()));
+    body["expires_in"] = RoomTicket::kLifetimeSeconds;
+    sodium_memzero(ticket.oneOffKey.data(), ticket.oneOffKey.size());
     Send(response, 200, body.dump());
 }
 

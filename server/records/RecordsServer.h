@@ -42,6 +42,7 @@ private:
     void HandlePut(const httplib::Request& request, httplib::Response& response);
     void HandleRegister(const httplib::Request& request, httplib::Response& response);
     void HandleToken(const httplib::Request& request, httplib::Response& response);
+    void HandleRoomTicket(const httplib::Request& request, httplib::Response& response);
     // The signed-in player of the request: "" when it has no token; nothing after writing a
     // 401 into `response` for a forged or expired one.
     std::optional<std::string> Player(const httplib::Request& request, httplib::Response& response) const;
@@ -51,6 +52,7 @@ private:
     RecordStorage& storage_;
     RecordTree tree_;
     TokenAuthority tokens_;
+    ServerKeys::Key ticketKey_; ///< seals room tickets for the rooms server
     RateLimiter writes_;
     RateLimiter reads_;
     RateLimiter registrations_;

@@ -3,6 +3,10 @@
 #include "support/RoomsServerProcess.h"
 #include "support/ScratchFolder.h"
 
+#include "platform/db/Base64Url.h"
+
+#include <nlohmann/json.hpp>
+
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
@@ -366,6 +370,45 @@ TEST(RoomsServerStart, WithoutATicketKeyItStopsNamingTheFile) {
                          output),
               1);
     EXPECT_NE(output.find("bad.key: not a key (64 hex digits expected)"), std::string::npos) << output;
+}
+
+} // namespace
+} // namespace tv::testing
+
+namespace tv::testing {
+namespace {
+
+TEST(RoomsWithRecords, ASignedInPlayerGetsATicketFromTheRecordsServerThatTheRoomsServerTakes) {
+    ScratchFolder folder{"rooms-records"};
+    RecordsServerProcess records({folder.path(), {}});
+    ASSERT_TRUE(records.Started()) << records.Output();
+    RoomsServerProcess rooms(folder.path()); // the ticket key the records server wrote
+    ASSERT_TRUE(rooms.Started()) << rooms.Output();
+    auto http = records.Client();
+    const auto player = SignIn(http);
+    ASSERT_FALSE(player.token.empty());
+
+    EXPECT_EQ(http.Post("/auth/room-ticket", "", "application/json")->status, 401);
+    httplib::Headers forged{{"Authorization", "Bearer " + player.token + "x"}};
+    EXPECT_EQ(http.Post("/auth/room-ticket", forged, "", "application/json")->status, 401);
+
+    httplib::Headers headers{{"Authorization", "Bearer " + player.token}};
+    const auto reply = http.Post("/auth/room-ticket", headers, "", "application/json");
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->status, 200) << reply->body;
+    const auto body = nlohmann::json::parse(reply->body);
+    EXPECT_EQ(body["expires_in"], 60);
+    const auto ticket = DecodeBase64Url(body["ticket"].get<std::string>());
+    const auto key = DecodeBase64Url(body["key"].get<std::string>());
+    ASSERT_TRUE(ticket && key && key->size() == 32);
+    RoomTicket::Key oneOff{};
+    std::copy(key->begin(), key->end(), oneOff.begin());
+
+    TestPlayer client;
+    ASSERT_TRUE(client.client.Connect("127.0.0.1", rooms.Port(), {ticket->begin(), ticket->end()}, oneOff));
+    const auto welcome = client.WaitFor(net::Kind::Welcome);
+    ASSERT_TRUE(welcome) << client.client.Problem() << rooms.Output();
+    EXPECT_EQ(Decode<net::Welcome>(*welcome).playerId, player.id);
 }
 
 } // namespace
