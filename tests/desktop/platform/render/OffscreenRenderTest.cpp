@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,29 @@ TEST_F(OffscreenRender, ScreenshotIsWrittenAsPngOfTheWindowSize) {
     EXPECT_EQ(be32(16), window->drawableWidth());
     EXPECT_EQ(be32(20), window->drawableHeight());
     std::filesystem::remove(path);
+}
+
+TEST_F(OffscreenRender, MainLightShadowCastingOffDrawsNoShadowWhateverTheMapSize) {
+    const Vector2 underSlab = Screen({3.f, 0.f, 0.f}), open = Screen({-3.f, 0.f, 0.f});
+    RenderPipelineSettings s = renderer->settings();
+    s.shadowCasting = false;
+    s.shadowMapSize = 2048;
+    renderer->Apply(s);
+    const Pixels p = Frame();
+    EXPECT_NEAR(p.Brightness(underSlab), p.Brightness(open), 0.05f);
+}
+
+TEST_F(OffscreenRender, FxaaSoftensTheBoxEdgesAndLeavesFlatGroundAlone) {
+    const Pixels plain = Frame();
+    camera->antialiasing = Camera::Antialiasing::Fxaa;
+    camera->antialiasingQuality = Camera::AntialiasingQuality::High;
+    const Pixels smoothed = Frame();
+    double changed = 0.0;
+    for (std::size_t i = 0; i < plain.bytes.size(); ++i)
+        changed += std::abs(static_cast<int>(plain.bytes[i]) - static_cast<int>(smoothed.bytes[i]));
+    EXPECT_GT(changed, 0.0) << "the box's edges against the ground blend";
+    const Vector2 flat = Screen({-3.f, 0.f, -2.f});
+    EXPECT_NEAR(plain.Brightness(flat), smoothed.Brightness(flat), 0.02f);
 }
 
 } // namespace
