@@ -35,4 +35,13 @@ void DesktopOptions::Register(CLI::App& app) {
     app.add_flag("--overlay", overlay, "Windowed: start with the debug overlay (F3) shown");
 }
 
+RenderPins DesktopOptions::Pins() const {
+    RenderPins pins;
+    if (pinned.renderScale) pins.renderScale = renderScale;
+    if (pinned.shadowMapSize) pins.shadowMapSize = shadowMapSize;
+    if (pinned.targetFrameRate) pins.targetFrameRate = targetFrameRate;
+    if (pinned.msaa) pins.msaa = msaa;
+    return pins;
+}
+
 } // namespace tv

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/render/RenderPipeline.h"
+
 namespace CLI {
 class App;
 }
@@ -39,6 +41,8 @@ struct DesktopOptions {
         bool targetFrameRate = false;
         bool msaa = false;
     } pinned;
+    /// The values the given flags fix for the run.
+    RenderPins Pins() const;
 
     void Register(CLI::App& app);
 };

@@ -78,12 +78,7 @@ bool DesktopRun::AddModules(Engine& engine, DesktopWindow& window, const Desktop
     s.vsync = !options.noVsync;
     s.targetFrameRate = options.targetFrameRate;
     renderer->Apply(s);
-    RenderPins pins;
-    if (options.pinned.renderScale) pins.renderScale = options.renderScale;
-    if (options.pinned.shadowMapSize) pins.shadowMapSize = options.shadowMapSize;
-    if (options.pinned.targetFrameRate) pins.targetFrameRate = options.targetFrameRate;
-    if (options.pinned.msaa) pins.msaa = options.msaa;
-    renderer->Pin(pins);
+    renderer->Pin(options.Pins());
     renderer->overlayVisible = options.overlay;
     renderer->SetSynchronousPassTiming(options.frameStats);
     // The UI is drawn last, over every camera, at the window's own resolution.

@@ -108,7 +108,10 @@ int main(int argc, char** argv) {
     if (window) {
         if (!tv::DesktopRun::AddModules(engine, *window, desktop)) return 1;
     } else {
-        engine.AddModule(std::make_unique<tv::RenderPipeline>());
+        // Headless keeps the graphics state too, pinned values included.
+        auto pipeline = std::make_unique<tv::RenderPipeline>();
+        pipeline->Pin(desktop.Pins());
+        engine.AddModule(std::move(pipeline));
     }
     // The game's sounds are made at start-up, headless too, so sources find their clips.
     auto clips = std::make_unique<tv::AudioClipBank>();
