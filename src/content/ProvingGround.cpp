@@ -128,6 +128,10 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
                                           Vector3(10.f, 0.05f, 1.2f), kPop);
     pop.SetTag("Pop Tire");
     pop.AddComponent<GroundSurfaceInstance>();
+    // Breakable crates behind the start and to the left, where no drive script goes but
+    // props.json, which places the car beside one and then through the other.
+    SceneKit::CrateStack(engine, "Crate Stack A", Vector3(-20.f, 0.f, -60.f));
+    SceneKit::CrateStack(engine, "Crate Stack B", Vector3(-30.f, 0.f, -60.f));
 
     // Countdown texts of the race start, then the player's controls.
     GameObject& canvas = SceneKit::Canvas(engine);

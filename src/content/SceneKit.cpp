@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "race/DestructObject.h"
 #include "shell/AppSettings.h"
 #include "vehicle/GlobalControl.h"
 #include "vehicle/GroundSurfaceMaster.h"
@@ -215,6 +217,25 @@ void SceneKit::MudLens(Engine& engine, GameObject& raceUi) {
     marks->mudAnimator = &animator;
     for (const Ref<Text>& t : raceUi.GetComponentsInChildren<Text>(true))
         if (t && t->gameObject().name == "Speed") marks->speed = t;
+}
+
+GameObject& SceneKit::CrateStack(Engine& engine, const std::string& name, const Vector3& base) {
+    GameObject& stack = engine.CreateGameObject(name);
+    stack.transform().SetPosition(base);
+    std::vector<Ref<Rigidbody>> crates;
+    const Vector3 places[] = {{-0.52f, 0.5f, 0.f}, {0.52f, 0.5f, 0.f}, {0.f, 1.5f, 0.f}};
+    for (const Vector3& p : places) {
+        GameObject& crate = engine.CreateGameObject("Crate", &stack.transform());
+        crate.transform().SetLocalPositionAndRotation(p, kQuatIdentity);
+        AddMesh(crate, MeshBuilder::Box(Vector3(1.f)), Color{0.62f, 0.45f, 0.22f, 1.f});
+        crate.AddComponent<BoxCollider>();
+        Rigidbody& body = crate.AddComponent<Rigidbody>();
+        body.SetMass(20.f);
+        crates.push_back(&body);
+    }
+    // A touch on any crate wakes the stack (they rest on one another), so the first tells.
+    stack.AddComponent<DestructObject>([&](DestructObject& d) { d.rigidbodies = crates; });
+    return stack;
 }
 
 } // namespace tv

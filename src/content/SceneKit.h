@@ -35,6 +35,9 @@ public:
     /// The mud-on-the-lens overlay on a canvas behind the HUD's, with its animator, handed
     /// with the HUD's speed text (found under `raceUi`) to the scene's skid marks.
     static void MudLens(Engine& engine, GameObject& raceUi);
+    /// A breakable stack of three crates (1 m cubes, 20 kg each) standing on the ground at
+    /// `base`, asleep until something hits it.
+    static GameObject& CrateStack(Engine& engine, const std::string& name, const Vector3& base);
     /// The marks' texture: road marks in its left half, mud marks in its right half.
     static std::shared_ptr<Texture> MarkTexture();
     /// A directional light "Sun" and a "Main Camera" tagged "MainCamera".

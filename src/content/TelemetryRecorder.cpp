@@ -9,6 +9,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/physics/Rigidbody.h"
+#include "race/DestructObject.h"
 #include "vehicle/DriveForce.h"
 #include "vehicle/FlipControl.h"
 #include "vehicle/GasMotor.h"
@@ -86,8 +87,9 @@ bool TelemetryRecorder::Bind() {
                          "destructed,steer_angle,lav_x,lav_y,lav_z,up_dot,drift_angle,angular_drag,rolled_over,"
                          "ground_dist,hover_height,engine_health,gearbox_health,hits,dent_max,parts_off,mass,"
                          "brake_lit,reverse_lit,blink_on,skid_sections,screech,tire_clip,mud_lens,"
-                         "strips_open,strips_live,debris_rate,sparks_rate";
+                         "strips_open,strips_live,debris_rate,sparks_rate,props_broken";
     if (GameObject* skid = engine().Find("Skid")) marks_ = skid->GetComponent<Skidmarks>();
+    props_ = engine().FindObjectsOfType<DestructObject>();
     for (std::size_t i = 0; i < mostWheels; ++i) {
         header += ",w" + std::to_string(i) + "_forward_slip";
         header += ",w" + std::to_string(i) + "_sideways_slip";
@@ -197,6 +199,9 @@ void TelemetryRecorder::WriteRow(const Car& car) {
     Append(row_, live, 0);
     Append(row_, debris, 2);
     Append(row_, sparks, 2);
+    int broken = 0;
+    for (const Ref<DestructObject>& prop : props_) broken += prop && prop->isDestroyed ? 1 : 0;
+    Append(row_, broken, 0);
     for (const auto& w : car.wheels) {
         Append(row_, w ? w->forwardSlip : 0.0, 5);
         Append(row_, w ? w->sidewaysSlip : 0.0, 5);

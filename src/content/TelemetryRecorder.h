@@ -11,6 +11,7 @@ namespace tv {
 class GasMotor;
 class LightController;
 class Skidmarks;
+class DestructObject;
 class TireMarkCreate;
 class TireScreech;
 class GearboxTransmission;
@@ -65,6 +66,7 @@ private:
     OutputFile out_;
     std::vector<Car> cars_;
     Ref<Skidmarks> marks_;
+    std::vector<Ref<DestructObject>> props_;
     std::string row_;
 };
 

@@ -1,3 +1,9 @@
+#include "race/DestructObject.h"
+#include "race/DeleteAfterTime.h"
+#include "race/ObjectMove.h"
+#include "race/Particle.h"
+#include "race/RawImageOffset.h"
+#include "race/PerformanceStats.h"
 #include "race/RegisterRaceTypes.h"
 
 #include "platform/core/Reflection.h"
@@ -23,6 +29,12 @@ namespace tv {
 
 void RegisterRaceTypes(TypeRegistry& registry) {
     registry.Register<Restart>();
+    registry.Register<DestructObject>();
+    registry.Register<DeleteAfterTime>();
+    registry.Register<ObjectMove>();
+    registry.Register<Particle>();
+    registry.Register<RawImageOffset>();
+    registry.Register<PerformanceStats>();
     registry.Register<LapTimes>();
     registry.Register<ResetPointsPositionRotation>();
     registry.Register<VehicleHud>();

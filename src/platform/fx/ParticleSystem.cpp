@@ -113,7 +113,7 @@ void ParticleSystem::EmitNow(int count) {
     const float radius = std::max(0.f, shapeRadius);
     const float lifetime = startLifetime > 0.f ? startLifetime : 0.0001f;
     for (int n = 0; n < count; ++n) {
-        Particle p;
+        LiveParticle p;
         p.position = origin + rng.InsideUnitSphere() * radius;
         Vector3 dir = forward + rng.InsideUnitSphere() * spread;
         const float len = glm::length(dir);
@@ -135,13 +135,13 @@ void ParticleSystem::Simulate(double seconds) {
     if (paused_ || !(seconds > 0.0)) return;
     const float dt = static_cast<float>(seconds);
     const float fall = kGravity * gravityModifier * dt;
-    for (Particle& p : particles_) {
+    for (LiveParticle& p : particles_) {
         p.age += dt;
         p.velocity.y -= fall;
         p.position += p.velocity * dt;
     }
     // Stable removal keeps the draw order of the survivors.
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    std::erase_if(particles_, [](const LiveParticle& p) { return p.age >= p.lifetime; });
 
     if (!playing_) return;
     if (emitting_) {

@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
-#include "platform/fx/Particle.h"
+#include "platform/fx/LiveParticle.h"
 
 namespace tv {
 
@@ -72,7 +72,7 @@ public:
     /// Seconds into the current emission cycle, 0..duration.
     float time() const { return static_cast<float>(cycleTime_); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<LiveParticle>& particles() const { return particles_; }
 
     void Awake() override;
     void OnEnable() override;
@@ -86,7 +86,7 @@ private:
     void StopByName() { Stop(); }
     void CheckFields();
 
-    std::vector<Particle> particles_;
+    std::vector<LiveParticle> particles_;
     double cycleTime_ = 0.0;
     double emitAccumulator_ = 0.0;
     bool playing_ = false;

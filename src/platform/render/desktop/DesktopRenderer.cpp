@@ -464,7 +464,7 @@ void DesktopRenderer::DrawParticles(Engine& engine, const Camera& camera) {
     const Vector3 right = view.right(), up = view.up(), facing = -view.forward();
     for (const auto& system : engine.FindObjectsOfType<ParticleSystem>()) {
         if (!system->rendererEnabled) continue;
-        for (const Particle& p : system->particles()) {
+        for (const LiveParticle& p : system->particles()) {
             const float h = p.size * 0.5f;
             const auto base = static_cast<std::uint32_t>(m.positions.size());
             const Vector3 corners[4] = {p.position + (-right - up) * h, p.position + (-right + up) * h,

@@ -5,7 +5,7 @@
 namespace tv {
 
 /// One live particle, in world space, as the renderer draws it.
-struct Particle {
+struct LiveParticle {
     Vector3 position{0.f};  ///< metres, world space
     Vector3 velocity{0.f};  ///< metres per second
     float age = 0.f;        ///< seconds since emission, 0..lifetime
