@@ -75,21 +75,7 @@ RecordsServerProcess::RecordsServerProcess(Settings settings) : settings_(std::m
     }
     args.insert(args.end(), settings_.extraArgs.begin(), settings_.extraArgs.end());
     pid_ = Spawn(args, logFile_);
-    if (pid_ < 0) return;
-    // Bounded wait for start-up (a slow machine just waits longer; nothing is timed).
-    for (int i = 0; i < 400; ++i) {
-        const std::string text = ReadAll(portFile);
-        if (!text.empty()) {
-            port_ = std::stoi(text);
-            return;
-        }
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    if (pid_ > 0) port_ = WaitForPortFile(pid_, portFile);
 }
 
 RecordsServerProcess::~RecordsServerProcess() {
@@ -134,6 +120,21 @@ int SpawnProgram(const char* binary, const std::vector<std::string>& args, const
 }
 
 int WaitProgram(int pid) { return WaitExit(pid); }
+
+int WaitForPortFile(int& pid, const std::filesystem::path& portFile) {
+    // Bounded wait for start-up (a slow machine just waits longer; nothing is timed).
+    for (int i = 0; pid > 0 && i < 400; ++i) {
+        const std::string text = ReadAll(portFile);
+        if (!text.empty()) return std::stoi(text);
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return -1;
+}
 
 std::string NewPlayerId() {
     static thread_local std::mt19937_64 random{std::random_device{}()};

@@ -49,6 +49,9 @@ private:
 int SpawnProgram(const char* binary, const std::vector<std::string>& args, const std::filesystem::path& logFile);
 /// Waits for the process `pid`: its exit code, or 128 + the signal that ended it.
 int WaitProgram(int pid);
+/// Waits (bounded) for a server started as `pid` to write its port into `portFile`: the port,
+/// or -1 with `pid` set to -1 when the process ended first.
+int WaitForPortFile(int& pid, const std::filesystem::path& portFile);
 
 /// Runs `binary` with `args` to its end: its exit code, and its stdout and stderr in `output`.
 int RunProgram(const char* binary, const std::vector<std::string>& args, std::string& output);

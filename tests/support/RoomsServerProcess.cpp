@@ -4,12 +4,9 @@
 #include "support/RecordsServerProcess.h"
 
 #include <signal.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace tv::testing {
 
@@ -37,19 +34,7 @@ RoomsServerProcess::RoomsServerProcess(std::filesystem::path dataDir, std::vecto
                                   "--data-dir", dataDir_.string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_ = SpawnProgram(TORVANE_SERVER_BIN, args, dataDir_ / "rooms.log");
-    for (int i = 0; pid_ > 0 && i < 400; ++i) {
-        const std::string text = ReadText(portFile);
-        if (!text.empty()) {
-            port_ = std::stoi(text);
-            return;
-        }
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    if (pid_ > 0) port_ = WaitForPortFile(pid_, portFile);
 }
 
 RoomsServerProcess::~RoomsServerProcess() {
