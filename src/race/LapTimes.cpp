@@ -119,7 +119,7 @@ void LapTimes::ShowTable() const {
             const float share = std::clamp(static_cast<float>(index - TrackPoint::kLapStartIndex) /
                                                static_cast<float>(TrackPoint::kLapEndIndex - TrackPoint::kLapStartIndex + 1),
                                            0.f, 1.f);
-            time = "LAP " + std::to_string(static_cast<int>(c.laps.size()) + 1) + "  " +
+            time = "LAP " + std::to_string(static_cast<int>(c.laps.size()) + 1) + " " +
                    std::to_string(static_cast<int>(share * 100.f)) + "%";
         }
         put(rowTimes, i, time);
