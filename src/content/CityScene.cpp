@@ -160,9 +160,8 @@ RaceStatusScreen::Widgets CameraAndScreens(Engine& engine, Common& c, const City
     });
     c.camera = &view;
     SceneKit::GraphicsParts(engine, *c.settings);
-    GameObject& raceUi = RaceScreen::Build(engine, *c.canvas, view, nullptr);
-    DriverControls::NitroControl(engine, raceUi, *c.setter);
-    SceneKit::MudLens(engine, raceUi);
+    DriverControls::NitroControl(engine, RaceScreen::Build(engine, *c.canvas, view, nullptr), *c.setter);
+    SceneKit::MudLens(engine, *c.canvas);
     RaceStatusScreen::Widgets w = RaceStatusScreen::Build(engine, *c.canvas, race);
     // The pause menu and the finish screen leave the race through the shell, which sends
     // every change through the loading scene.

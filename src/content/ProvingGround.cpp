@@ -161,9 +161,8 @@ void ProvingGround::Build(Engine& engine, const ContentOptions& options) {
         f.height = 2.2f + (vp ? vp->cameraHeightChange : 0.f);
     });
     // HUD, nitro panels, pause menu and photo mode; the pause controller goes on the camera.
-    GameObject& raceUi = RaceScreen::Build(engine, canvas, view, car);
-    DriverControls::NitroControl(engine, raceUi, setter);
-    SceneKit::MudLens(engine, raceUi);
+    DriverControls::NitroControl(engine, RaceScreen::Build(engine, canvas, view, car), setter);
+    SceneKit::MudLens(engine, canvas);
     if (!options.telemetryFile.empty())
         engine.CreateGameObject("Telemetry").AddComponent<TelemetryRecorder>().file = options.telemetryFile;
 }

@@ -176,7 +176,7 @@ GameObject& SceneKit::SkidMarks(Engine& engine) {
     return skid;
 }
 
-void SceneKit::MudLens(Engine& engine, GameObject& raceUi) {
+void SceneKit::MudLens(Engine& engine, GameObject& hudCanvas) {
     // A canvas of its own, under the one with the controls and the HUD: the mud is on the
     // lens, the readouts are read through it.
     GameObject& canvas = engine.CreateGameObject("Lens Canvas");
@@ -215,7 +215,7 @@ void SceneKit::MudLens(Engine& engine, GameObject& raceUi) {
     Skidmarks* marks = skid ? skid->GetComponent<Skidmarks>().get() : nullptr;
     if (!marks) return;
     marks->mudAnimator = &animator;
-    for (const Ref<Text>& t : raceUi.GetComponentsInChildren<Text>(true))
+    for (const Ref<Text>& t : hudCanvas.GetComponentsInChildren<Text>(true))
         if (t && t->gameObject().name == "Speed") marks->speed = t;
 }
 

@@ -33,8 +33,8 @@ public:
     /// material (made by DrivingManagers).
     static GameObject& SkidMarks(Engine& engine);
     /// The mud-on-the-lens overlay on a canvas behind the HUD's, with its animator, handed
-    /// with the HUD's speed text (found under `raceUi`) to the scene's skid marks.
-    static void MudLens(Engine& engine, GameObject& raceUi);
+    /// with the HUD's speed text (found on `hudCanvas`) to the scene's skid marks.
+    static void MudLens(Engine& engine, GameObject& hudCanvas);
     /// A breakable stack of three crates (1 m cubes, 20 kg each) standing on the ground at
     /// `base`, asleep until something hits it.
     static GameObject& CrateStack(Engine& engine, const std::string& name, const Vector3& base);

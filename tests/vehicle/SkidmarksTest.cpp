@@ -227,3 +227,27 @@ TEST(MudLens, CoversAtTwentyOneInMudAndClearsAtNineteenOrOutOfIt) {
 
 } // namespace
 } // namespace tv
+
+namespace tv {
+namespace {
+
+// Into the proving ground's mud patch at about 55 km/h: the lens is covered while the car
+// ploughs on above about 31 km/h (19 mph on the HUD) and cleared once the mud slows it.
+TEST(MudLens, CoveredInTheMudPatchAtSpeedAndClearedWhenTheMudSlowsTheCar) {
+    const DriveTelemetry d("mud-lens", "Teshka", 13.0);
+    int covered = 0;
+    for (std::size_t r : d.Rows(5.6)) {
+        const double kmh = d.At(r, "speed_kmh");
+        if (d.At(r, "mud_lens") == 1.0) {
+            ++covered;
+            EXPECT_GT(kmh, 30.0) << "t " << d.At(r, "t");
+        }
+        if (kmh < 29.0) {
+            EXPECT_EQ(d.At(r, "mud_lens"), 0.0) << "t " << d.At(r, "t");
+        }
+    }
+    EXPECT_GT(covered, 50);
+}
+
+} // namespace
+} // namespace tv
