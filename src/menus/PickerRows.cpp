@@ -48,4 +48,27 @@ void PickerRows::Resize(RectTransform* content, const Vector2& size) {
     if (content) content->sizeDelta = size;
 }
 
+void PickerRows::BuildColumn(Component& picker, const Column& column, int selected, int& index, const char* who) {
+    Transform* parent = column.spawnPoint ? &column.spawnPoint->transform() : nullptr;
+    if (!parent || !column.item) {
+        Log::error(std::string(who) + " on '" + picker.gameObject().name + "': SpawnPoint or item is not set; no rows");
+        return;
+    }
+    Resize(column.content, Vector2(0.f, 250.f * static_cast<float>(column.count) + 50.f));
+    const Vector3 origin = parent->localPosition();
+    static const std::vector<std::string> kNone;
+    const auto& names = column.names ? *column.names : kNone;
+    for (index = 0; index < column.count; ++index) {
+        ItemDetails* details = Add(picker, *column.item, *parent, index,
+                                   Vector3(origin.x, 150.f - 250.f * static_cast<float>(index), origin.z), who);
+        if (!details) return;
+        const bool chosen = index == selected;
+        if (Text* t = details->text.get(); t && index < static_cast<int>(names.size())) t->text = names[index];
+        const auto* sprites = chosen ? column.imagesClicked : column.images;
+        if (Image* img = details->image.get(); img && sprites && index < static_cast<int>(sprites->size()))
+            img->sprite = (*sprites)[index];
+        Highlight(*details, chosen);
+    }
+}
+
 } // namespace tv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/MathTypes.h"
 
@@ -27,6 +28,22 @@ public:
     static void Clear(Transform& spawnPoint);
     /// The scroll content's size in reference pixels.
     static void Resize(RectTransform* content, const Vector2& size);
+
+    /// What a vertical list (the car and the paint lists) shows: `count` rows at
+    /// (x, 150 - 250 i, z) from the spawn point, captions and sprites by row.
+    struct Column {
+        GameObject* spawnPoint = nullptr;
+        GameObject* item = nullptr;
+        RectTransform* content = nullptr;
+        int count = 0;
+        const std::vector<std::string>* names = nullptr;
+        const std::vector<std::string>* images = nullptr;
+        const std::vector<std::string>* imagesClicked = nullptr;
+    };
+    /// Builds the column's rows with row `selected` highlighted; `index` walks the rows (the
+    /// picker's public row counter). Logged by `who` and nothing built when the spawn point or
+    /// the row template is missing.
+    static void BuildColumn(Component& picker, const Column& column, int selected, int& index, const char* who);
 };
 
 } // namespace tv

@@ -67,25 +67,9 @@ void SkinScrollList::setSkin(int position) {
 }
 
 void SkinScrollList::BuildRows(int selected) {
-    Transform* parent = SpawnPoint ? &SpawnPoint->transform() : nullptr;
-    GameObject* row = item.get();
-    if (!parent || !row) {
-        Log::error("SkinScrollList on '" + gameObject().name + "': SpawnPoint or item is not set; no rows");
-        return;
-    }
-    PickerRows::Resize(content.get(), Vector2(0.f, 250.f * static_cast<float>(numberOfItems) + 50.f));
-    const Vector3 origin = parent->localPosition();
-    for (ps = 0; ps < numberOfItems; ++ps) {
-        ItemDetails* details = PickerRows::Add(*this, *row, *parent, ps,
-                                               Vector3(origin.x, 150.f - 250.f * static_cast<float>(ps), origin.z),
-                                               "SkinScrollList");
-        if (!details) return;
-        const bool chosen = ps == selected;
-        if (Text* t = details->text.get(); t && ps < static_cast<int>(itemNames.size())) t->text = itemNames[ps];
-        const auto& sprites = chosen ? itemImagesClicked : itemImages;
-        if (Image* img = details->image.get(); img && ps < static_cast<int>(sprites.size())) img->sprite = sprites[ps];
-        PickerRows::Highlight(*details, chosen);
-    }
+    PickerRows::BuildColumn(*this, {SpawnPoint.get(), item.get(), content.get(), numberOfItems, &itemNames, &itemImages,
+                                    &itemImagesClicked},
+                            selected, ps, "SkinScrollList");
 }
 
 void SkinScrollList::deleteAll(int position) {
