@@ -53,9 +53,9 @@ void ResultsTable(Engine& e, GameObject& finish, RaceStatusScreen::Widgets& w) {
         w.resultNames.emplace_back(
             &Kit::Words(e, row, "Name", "", kCentre, {360.f, 45.f}, {35.f, 22.f}, 32, TextAnchor::MiddleLeft));
         w.resultTimes.emplace_back(
-            &Kit::Words(e, row, "Time", "", kCentre, {180.f, 40.f}, {-55.f, -22.f}, 28, TextAnchor::MiddleLeft));
+            &Kit::Words(e, row, "Time", "", kCentre, {160.f, 40.f}, {-75.f, -22.f}, 26, TextAnchor::MiddleLeft));
         w.resultBests.emplace_back(
-            &Kit::Words(e, row, "Best", "", kCentre, {190.f, 40.f}, {125.f, -22.f}, 28, TextAnchor::MiddleLeft));
+            &Kit::Words(e, row, "Best", "", kCentre, {230.f, 40.f}, {115.f, -22.f}, 26, TextAnchor::MiddleLeft));
     }
 }
 
@@ -93,10 +93,10 @@ RaceStatusScreen::Widgets RaceStatusScreen::Build(Engine& e, GameObject& canvasG
     Kit::Words(e, status, "ClockColon2", ":", kTopLeft, {30.f, 70.f}, {275.f, -200.f}, 54);
     w.clockMil = &Kit::Words(e, status, "ClockMil", "00", kTopLeft, {90.f, 70.f}, {335.f, -200.f}, 54);
     // The lap times in a strip at the top, clear of the stunt text under it.
-    GameObject& laps = Kit::Node(e, canvasGame, "LapTimes", kTop, {560.f, 100.f}, {0.f, -95.f});
+    GameObject& laps = Kit::Node(e, canvasGame, "LapTimes", kTop, {660.f, 100.f}, {0.f, -95.f});
     Backing(laps, kPanel);
-    w.lapTime = &Kit::Words(e, laps, "LapTime", "LAP 00:00:00", kCentre, {270.f, 90.f}, {-140.f, 0.f}, 36);
-    w.bestLap = &Kit::Words(e, laps, "BestLap", "BEST --:--:--", kCentre, {270.f, 90.f}, {140.f, 0.f}, 36);
+    w.lapTime = &Kit::Words(e, laps, "LapTime", "LAP 00:00:00", kCentre, {320.f, 90.f}, {-160.f, 0.f}, 36);
+    w.bestLap = &Kit::Words(e, laps, "BestLap", "BEST --:--:--", kCentre, {320.f, 90.f}, {160.f, 0.f}, 36);
 
     // The finish screen: a canvas of its own, shown when the player's race ends.
     GameObject& finish = e.CreateGameObject("AfterFinishScreen");
