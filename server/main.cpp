@@ -49,7 +49,7 @@ int RunRecords(const tv::RecordsOptions& given) {
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
     const std::string storageSpec = options.storage.empty() ? "sqlite:" + (options.dataDir / "records.db").string()
                                                             : options.storage;
-    if (auto problem = tv::StorageSpecProblem(storageSpec)) {
+    if (auto problem = tv::StorageLocationProblem(storageSpec)) {
         tv::Log::error(*problem);
         return 2;
     }
@@ -151,7 +151,7 @@ int RunCopy(const std::string& from, const std::string& to, int connections) {
         tv::Log::error("copy: --from " + tv::RedactedDatabaseUrl(from) + ": expected sqlite:PATH");
         return 2;
     }
-    if (auto problem = tv::StorageSpecProblem(to)) {
+    if (auto problem = tv::StorageLocationProblem(to)) {
         tv::Log::error("copy: --to: " + *problem);
         return 2;
     }

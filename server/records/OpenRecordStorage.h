@@ -9,12 +9,12 @@
 
 namespace tv {
 
-/// The storage `spec` names: "sqlite:PATH" (its folder is made) or a "postgresql://…" URL
-/// with `connections` pooled connections. A StorageError names the spec (never a password)
+/// The storage `location` names: "sqlite:PATH" (its folder is made) or a "postgresql://…" URL
+/// with `connections` pooled connections. A StorageError names the location (never a password)
 /// when it is neither or the backend cannot open it.
-/// Why `spec` names no storage, or nothing when it has the form of one.
-std::optional<std::string> StorageSpecProblem(const std::string& spec);
+/// Why `location` names no storage, or nothing when it has the form of one.
+std::optional<std::string> StorageLocationProblem(const std::string& location);
 
-std::unique_ptr<RecordStorage> OpenRecordStorage(const std::string& spec, std::size_t connections);
+std::unique_ptr<RecordStorage> OpenRecordStorage(const std::string& location, std::size_t connections);
 
 } // namespace tv

@@ -90,8 +90,8 @@ RaceRecord RaceRow(const PGresult* result, int row, int first = 0) {
 
 } // namespace
 
-bool IsPostgresUrl(std::string_view spec) {
-    return spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0;
+bool IsPostgresUrl(std::string_view location) {
+    return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
 }
 
 std::string RedactedDatabaseUrl(const std::string& url) {

@@ -65,6 +65,6 @@ private:
 std::string RedactedDatabaseUrl(const std::string& url);
 
 /// True for the URLs that select PostgreSQL: "postgresql://…" and "postgres://…".
-bool IsPostgresUrl(std::string_view spec);
+bool IsPostgresUrl(std::string_view location);
 
 } // namespace tv

@@ -25,10 +25,10 @@ TEST(DatabaseUrlTest, PasswordsAreLeftOutOfWhatIsShown) {
 
 TEST(DatabaseUrlTest, OnlySqlitePathsAndPostgresUrlsNameAStorage) {
     for (const char* good : {"sqlite:/var/lib/records.db", "sqlite:records.db", "postgresql://db/records", "postgres://db/r"})
-        EXPECT_FALSE(StorageSpecProblem(good)) << good;
+        EXPECT_FALSE(StorageLocationProblem(good)) << good;
     for (const char* bad : {"", "sqlite:", "records.db", "mysql://db/r", "postgresql:/db", "redis://x"})
-        EXPECT_TRUE(StorageSpecProblem(bad)) << bad;
-    const auto problem = StorageSpecProblem("mysql://u:hunter2@db/r");
+        EXPECT_TRUE(StorageLocationProblem(bad)) << bad;
+    const auto problem = StorageLocationProblem("mysql://u:hunter2@db/r");
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->find("hunter2"), std::string::npos) << *problem;
 }
