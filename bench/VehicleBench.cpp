@@ -39,6 +39,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/ObjectTemplate.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "vehicle/GlobalControl.h"
@@ -46,6 +47,7 @@
 #include "vehicle/GroundSurfaceInstance.h"
 #include "vehicle/GroundSurfaceMaster.h"
 #include "vehicle/TimeMaster.h"
+#include "vehicle/VehicleDamage.h"
 #include "vehicle/VehicleParent.h"
 
 // ---------------------------------------------------------------- allocation counting
@@ -221,9 +223,65 @@ struct RunResult {
     float worstStray = 0.f;      // metres, the farthest any car got off its circle
 };
 
+/// One handled collision on car 0 after its timed steps: the wall hit as the car's
+/// OnCollisionEnter receives it (sound, sparks, dents, pushed parts, finalising), each hit
+/// on an undamaged car (the repair between hits is not timed).
+struct HitCost {
+    double usPerHit = 0.0;     // best of the hits
+    double medianUs = 0.0;     // median of the hits
+    double newPerHit = 0.0;    // operator new calls per hit
+    double bulletPerHit = 0.0; // Bullet allocator calls per hit
+    int handled = 0;           // hits the car handled, of kHits
+    float maxDent = 0.f;       // metres, the deepest dent of the last hit, to show it dented
+};
+constexpr int kHits = 200;
+constexpr float kHitSpeed = 15.f;  // m/s into the wall, head on
+
 // ---------------------------------------------------------------- our cars
 
-RunResult RunOurs(int cars) {
+HitCost TimeHits(tv::VehicleParent& car) {
+    HitCost h;
+    tv::VehicleDamage* damage = car.GetComponent<tv::VehicleDamage>().get();
+    if (!damage) {
+        std::fprintf(stderr, "VehicleBench: the car template has no VehicleDamage\n");
+        std::exit(1);
+    }
+    const tv::Transform& t = car.transform();
+    tv::Collision hit;
+    hit.layer = tv::Layers::kWalls;
+    hit.relativeVelocity = -t.forward() * kHitSpeed;  // a static wall minus the car's velocity
+    tv::ContactPoint c;
+    c.normal = -t.forward();
+    for (float side : {-0.5f, 0.5f}) {  // two contacts across the nose, as a wall gives
+        c.point = t.position() + t.forward() * 2.f + t.right() * side + t.up() * 0.4f;
+        hit.contacts.push_back(c);
+    }
+    std::vector<double> us;
+    us.reserve(kHits);
+    long long news = 0, bullets = 0;
+    const int before = damage->handledHits;
+    for (int i = 0; i < kHits; ++i) {
+        damage->Repair();
+        damage->hitTime = 0.f;
+        const long long new0 = gNewCount.load(), bt0 = gBulletAllocCount.load();
+        const auto t0 = std::chrono::steady_clock::now();
+        damage->OnCollisionEnter(hit);
+        const auto t1 = std::chrono::steady_clock::now();
+        news += gNewCount.load() - new0;
+        bullets += gBulletAllocCount.load() - bt0;
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    std::sort(us.begin(), us.end());
+    h.usPerHit = us.front();
+    h.medianUs = us[us.size() / 2];
+    h.newPerHit = static_cast<double>(news) / kHits;
+    h.bulletPerHit = static_cast<double>(bullets) / kHits;
+    h.handled = damage->handledHits - before;
+    h.maxDent = damage->MaxDent();
+    return h;
+}
+
+RunResult RunOurs(int cars, const char* carName, HitCost* hits = nullptr) {
     tv::TimeMaster::ResetShared();
     tv::GlobalControl::ResetShared();
     tv::GroundSurfaceMaster::surfaceTypesStatic.clear();
@@ -261,10 +319,10 @@ RunResult RunOurs(int cars) {
 
     // One player car, the rest AI: the mix of a race.
     tv::CarCatalog catalog(engine);
-    const tv::ObjectTemplate* player = catalog.Get("TrophyTruck", tv::CarCatalog::Variant::Player);
-    const tv::ObjectTemplate* ai = catalog.Get("TrophyTruck", tv::CarCatalog::Variant::AI);
+    const tv::ObjectTemplate* player = catalog.Get(carName, tv::CarCatalog::Variant::Player);
+    const tv::ObjectTemplate* ai = catalog.Get(carName, tv::CarCatalog::Variant::AI);
     if (!player || !ai) {
-        std::fprintf(stderr, "VehicleBench: the TrophyTruck template could not be loaded (see the log)\n");
+        std::fprintf(stderr, "VehicleBench: the %s template could not be loaded (see the log)\n", carName);
         std::exit(1);
     }
     std::vector<tv::Ref<tv::VehicleParent>> fleet;
@@ -309,6 +367,7 @@ RunResult RunOurs(int cars) {
     double speed = 0.0;
     for (auto& vp : fleet) speed += vp->velMag;
     r.meanSpeed = speed / cars;
+    if (hits) *hits = TimeHits(*fleet[0]);
     return r;
 }
 
@@ -450,6 +509,7 @@ int main(int argc, char** argv) {
         counts.push_back(static_cast<int>(n));
     }
     if (counts.empty()) counts = {1, 8, 32};
+    std::vector<double> truckSteps;  // our truck's physics step per count, for the hover rows
 
     btAlignedAllocSetCustom(BulletAlloc, BulletFree);
     tv::Log::setEchoToStderr(true);
@@ -459,7 +519,7 @@ int main(int argc, char** argv) {
         // (`perf record`) sees mostly the timed steps.
         gSteps = 30000;
         for (int n : counts) {
-            const RunResult r = RunOurs(n);
+            const RunResult r = RunOurs(n, "TrophyTruck");
             std::printf("%d cars: ours %.1f us/step, %.1f us/frame\n", n, r.usPerStep, r.usPerFrame);
         }
         return 0;
@@ -476,7 +536,7 @@ int main(int argc, char** argv) {
         ours.usPerStep = bullet.usPerStep = ours.usPerFrame = bullet.usPerFrame = 1e30;
         for (int r = 0; r < kRuns; ++r) {
             bullet = Best(bullet, RunBullet(n));
-            ours = Best(ours, RunOurs(n));
+            ours = Best(ours, RunOurs(n, "TrophyTruck"));
         }
         // Same number of cars on both sides, so the per-car ratio is the ratio of the steps.
         std::printf("%5d %8.1f %8.1f %7.2f %9.1f %9.1f %7.2f %8.2f %9.2f %9.2f %6.1f/%-7.1f %6.1f/%-7.1f%s\n", n,
@@ -485,6 +545,32 @@ int main(int argc, char** argv) {
                     bullet.newPerStep + bullet.bulletPerStep, ours.meanSpeed, bullet.meanSpeed, ours.worstStray,
                     bullet.worstStray,
                     ours.worstStray < kStrayLimit && bullet.worstStray < kStrayLimit ? "" : "  (a car lost its circle)");
+        truckSteps.push_back(ours.usPerStep);
     }
+
+    // The hover car, same fleets and method, against the truck's row above; the same run
+    // also times one handled wall hit on each car.
+    std::printf("\n%5s %10s %10s %12s %12s %14s\n", "cars", "hover us", "truck us", "us/car-step", "hover/truck",
+                "speed/stray");
+    HitCost hoverHit, truckHit;
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        const int n = counts[k];
+        gSteps = TimedSteps(n);
+        RunResult hover;
+        hover.usPerStep = hover.usPerFrame = 1e30;
+        for (int r = 0; r < kRuns; ++r) hover = Best(hover, RunOurs(n, "Hover", k == 0 && r == 0 ? &hoverHit : nullptr));
+        std::printf("%5d %10.1f %10.1f %12.1f %12.2f %6.1f/%-7.1f%s\n", n, hover.usPerStep, truckSteps[k],
+                    hover.usPerStep / n, hover.usPerStep / truckSteps[k], hover.meanSpeed, hover.worstStray,
+                    hover.worstStray < kStrayLimit ? "" : "  (a car lost its circle)");
+    }
+    gSteps = kMinSteps;
+    RunOurs(1, "TrophyTruck", &truckHit);
+
+    std::printf("\n%-12s %9s %9s %8s %9s %8s %9s\n", "wall hit", "best us", "median us", "new/hit", "btal/hit",
+                "handled", "dent m");
+    for (const auto& [name, h] : {std::pair<const char*, const HitCost&>{"TrophyTruck", truckHit},
+                                  std::pair<const char*, const HitCost&>{"Hover", hoverHit}})
+        std::printf("%-12s %9.1f %9.1f %8.1f %9.1f %4d/%-3d %9.3f\n", name, h.usPerHit, h.medianUs, h.newPerHit,
+                    h.bulletPerHit, h.handled, kHits, h.maxDent);
     return 0;
 }
