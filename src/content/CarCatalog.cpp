@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
+#include "platform/core/TemplateBlocks.h"
 #include "platform/core/TextExcerpt.h"
 
 namespace tv {
@@ -93,6 +94,11 @@ std::shared_ptr<const ObjectTemplate> CarCatalog::Share(std::string_view name, V
         return nullptr;
     }
     nlohmann::json data = std::move(*json);
+    if (!TemplateBlocks::Expand(data, file.string(), error)) {
+        Log::error("car template " + error);
+        engine_.ReportContentFailure("car template " + error);
+        return nullptr;
+    }
     if (variant == Variant::AI) {
         ClearPlayerTags(data);
         if (data.is_object() && data.contains("name") && data["name"].is_string())

@@ -14,7 +14,8 @@ class Engine;
 
 /// The car templates (assets/cars/<name>.json). Each file describes the player's variant,
 /// which carries the tags "Igrok" (root) and "IgrokMotor" (engine); the AI variant is the
-/// same tree with those tags cleared.
+/// same tree with those tags cleared. Parts a car repeats (its wheels) are shared blocks of
+/// the file (see TemplateBlocks), expanded before anything else reads the tree.
 class CarCatalog {
 public:
     enum class Variant { Player, AI };

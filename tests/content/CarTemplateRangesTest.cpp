@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/JsonReader.h"
 #include "platform/core/ObjectTemplate.h"
+#include "platform/core/TemplateBlocks.h"
 
 namespace tv {
 namespace {
@@ -49,6 +50,7 @@ TEST_P(CarTuningRanges, OutOfRangeValuesAreLoadErrors) {
     std::string error;
     auto truck = JsonReader::ReadFile(AssetLocator::Find("cars/TrophyTruck.json"), ObjectTemplate::kFileLimits, error);
     ASSERT_TRUE(truck) << error;
+    ASSERT_TRUE(TemplateBlocks::Expand(*truck, "cars/TrophyTruck.json", error)) << error;
     const std::string path = SetFirst(*truck, "", GetParam().type, GetParam().field, GetParam().value);
     ASSERT_FALSE(path.empty());
     EXPECT_FALSE(ObjectTemplate::FromJson(*truck, "cars/TrophyTruck.json", engine.types(), error));

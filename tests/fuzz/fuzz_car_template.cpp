@@ -11,6 +11,7 @@
 #include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/ObjectTemplate.h"
+#include "platform/core/TemplateBlocks.h"
 
 namespace {
 struct Setup {
@@ -22,6 +23,7 @@ struct Setup {
         std::string error;
         truck = *tv::JsonReader::ReadFile(tv::AssetLocator::Find("cars/TrophyTruck.json"),
                                           tv::ObjectTemplate::kFileLimits, error);
+        tv::TemplateBlocks::Expand(truck, "cars/TrophyTruck.json", error);
     }
 };
 } // namespace
@@ -35,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto doc = tv::JsonReader::Parse(text, "car.json", tv::ObjectTemplate::kFileLimits, error);
     if (!doc) return 0;
     nlohmann::json car = kit ? setup.truck : std::move(*doc);
+    if (!kit && !tv::TemplateBlocks::Expand(car, "car.json", error)) return 0;
     if (kit && !tv::CarCatalog::AddKit(car, *doc, "kit.json", error)) return 0;
     (void)tv::ObjectTemplate::FromJson(std::move(car), "car.json", setup.engine.types(), error);
     return 0;
