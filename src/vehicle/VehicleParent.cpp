@@ -80,6 +80,9 @@ void VehicleParent::Reflect(TypeBuilder<VehicleParent>& b) {
         .Field("wheelContactsVelocity", &VehicleParent::wheelContactsVelocity)
         .Field("suspensionCenterOfMass", &VehicleParent::suspensionCenterOfMass)
         .Field("centerOfMassOffset", &VehicleParent::centerOfMassOffset)
+        .Field("fastCenterOfMassSpeed", &VehicleParent::fastCenterOfMassSpeed, -1.0, 1000.0)
+        .Field("fastCenterOfMassOffset", &VehicleParent::fastCenterOfMassOffset)
+        .Field("fastCenterOfMassOffsetFrontUp", &VehicleParent::fastCenterOfMassOffsetFrontUp)
         .Field("wheelForceMode", &VehicleParent::wheelForceMode)
         .Field("suspensionForceMode", &VehicleParent::suspensionForceMode)
         .Field("towVehicle", &VehicleParent::towVehicle)
@@ -361,14 +364,8 @@ void VehicleParent::FixedUpdate() {
 
     speed = velMag * 3.6f;
 
-    if (speed > 25.f) {
-        const std::string& name = gameObject().name;
-        if (name.find("Trophy") != std::string::npos) {
-            centerOfMassOffset = firstPairGrounded ? Vector3(0.f, -0.5f, 0.25f) : Vector3(0.f, -0.5f, -0.4f);
-        } else if (name.find("Teshka") != std::string::npos) {
-            centerOfMassOffset = Vector3(0.f, -0.7f, 0.f);
-        }
-    }
+    if (fastCenterOfMassSpeed >= 0.f && speed > fastCenterOfMassSpeed)
+        centerOfMassOffset = firstPairGrounded ? fastCenterOfMassOffset : fastCenterOfMassOffsetFrontUp;
 }
 
 void VehicleParent::SettleDrivetrainAfterPutDown() {

@@ -122,6 +122,13 @@ public:
     bool suspensionCenterOfMass = false;
     /// Centre of mass in body space, metres.
     Vector3 centerOfMassOffset{0.f};
+    /// Above this body speed, km/h (0..1000; negative: never), the centre of mass moves to
+    /// one of the two offsets below and stays there (the car's fast-driving balance).
+    float fastCenterOfMassSpeed = -1.f;
+    /// That centre of mass with both front wheels on the ground, body space, metres.
+    Vector3 fastCenterOfMassOffset{0.f};
+    /// That centre of mass with a front wheel off the ground, body space, metres.
+    Vector3 fastCenterOfMassOffsetFrontUp{0.f};
     /// How wheels apply friction and drive forces.
     ForceMode wheelForceMode = ForceMode::Acceleration;
     /// How suspensions apply spring forces.
