@@ -260,6 +260,34 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 20))->capture_default_str();
     roomsCommand->add_option("--peer-timeout", rooms.peerTimeout, "seconds of silence before a player is dropped")
         ->check(CLI::Range(1.0, 120.0))->capture_default_str();
+    roomsCommand->add_option("--random-room-size", rooms.randomRoomSize, "seats of a room made by random matching")
+        ->check(CLI::Range(1, 20))->capture_default_str();
+    // Caps on one player's or one address's input (docs/rooms.md).
+    roomsCommand->add_option("--max-packet-bytes", rooms.maxPacketBytes, "bytes of one message")
+        ->check(CLI::Range(64, 65535))->capture_default_str();
+    roomsCommand->add_option("--max-string-bytes", rooms.maxStringBytes, "bytes of one string")
+        ->check(CLI::Range(1, 1024))->capture_default_str();
+    roomsCommand->add_option("--max-array-items", rooms.maxArrayItems, "items of one array in an update")
+        ->check(CLI::Range(0, 256))->capture_default_str();
+    roomsCommand->add_option("--updates-per-view", rooms.updatesPerView, "updates a second of one object")
+        ->check(CLI::Range(1.0, 1000.0))->capture_default_str();
+    roomsCommand->add_option("--packets-per-peer", rooms.packetsPerPeer, "messages a second of one player")
+        ->check(CLI::Range(1.0, 10000.0))->capture_default_str();
+    roomsCommand->add_option("--room-ops-per-second", rooms.roomOpsPerSecond,
+                             "creates, joins and random joins a second of one player")
+        ->check(CLI::Range(0.1, 1000.0))->capture_default_str();
+    roomsCommand->add_option("--failed-joins-per-minute", rooms.failedJoinsPerMinute,
+                             "wrong or full room codes a minute of one address")
+        ->check(CLI::Range(1.0, 10000.0))->capture_default_str();
+    roomsCommand->add_option("--flood-factor", rooms.floodFactor, "this many times a rate cap ...")
+        ->check(CLI::Range(1.0, 100.0))->capture_default_str();
+    roomsCommand->add_option("--flood-seconds", rooms.floodSeconds, "... for this many seconds disconnects")
+        ->check(CLI::Range(1, 60))->capture_default_str();
+    roomsCommand->add_option("--peers-per-address", rooms.peersPerAddress, "links at once from one IP address")
+        ->check(CLI::Range(1, 10000))->capture_default_str();
+    roomsCommand->add_option("--first-message-within", rooms.firstMessageWithin,
+                             "seconds a new link has to answer the challenge")
+        ->check(CLI::Range(0.5, 60.0))->capture_default_str();
 
     std::filesystem::path keyFolder;
     CLI::App* keygenCommand = app.add_subcommand("keygen", "write token.key and ticket.key (mode 0600)");

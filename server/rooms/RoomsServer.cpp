@@ -1,34 +1,53 @@
 #include "server/rooms/RoomsServer.h"
 
 #include "platform/core/Log.h"
+#include "server/rooms/MemoryRoomDirectory.h"
 
 #include <enet/enet.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace tv {
 
 namespace {
 
-constexpr double kAnswerWithin = 5.0;   // seconds a new peer has to answer the challenge
 constexpr double kCountEvery = 2.0;     // seconds between online counts
 constexpr double kKeptTimeSpan = 1.0;   // an update's own time is kept within this much before receipt
 
 std::uint32_t Key(const _ENetPeer* peer) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(peer->data)); }
 
-std::string AddressOf(const ENetAddress& address) {
+std::string HostOf(const ENetAddress& address) {
     char text[64] = {};
     enet_address_get_host_ip(&address, text, sizeof text);
-    return std::string(text) + ":" + std::to_string(address.port);
+    return text;
 }
+
+// "90", "0.5": a cap as the operator wrote it.
+std::string FormatCount(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+std::string FormatSeconds(double value) { return FormatCount(value) + " s"; }
+
+// A flood count that never trips (caps counted per minute are not floods).
+constexpr double kNoFlood = 1e12;
 
 } // namespace
 
 RoomsServer::RoomsServer(RoomsOptions options, const RoomTicket::Key& ticketKey)
-    : options_(std::move(options)), ticketKey_(ticketKey) {
+    : options_(std::move(options)), ticketKey_(ticketKey), rooms_(std::make_unique<MemoryRoomDirectory>()) {
+    limits_.stringBytes = static_cast<std::size_t>(options_.maxStringBytes);
+    limits_.arrayItems = static_cast<std::size_t>(options_.maxArrayItems);
+    limits_.bytes = static_cast<std::size_t>(options_.maxPacketBytes);
     out_.Reserve(4096);
+}
+
+RateCap RoomsServer::Cap(double perSecond) const {
+    return RateCap(perSecond, options_.floodFactor, options_.floodSeconds);
 }
 
 RoomsServer::~RoomsServer() {
@@ -67,11 +86,14 @@ int RoomsServer::Bind(std::string& problem) {
         return -1;
     }
     address.port = static_cast<enet_uint16>(port);
-    host_ = enet_host_create(&address, 1024, net::kChannelCount, 0, 0);
+    host_ = enet_host_create(&address, ENET_PROTOCOL_MAXIMUM_PEER_ID, net::kChannelCount, 0, 0);
     if (!host_) {
         problem = "cannot bind UDP " + options_.listen;
         return -1;
     }
+    // ENet itself refuses to reassemble (or send) anything much longer than a message may be:
+    // the room gets a player's update with the owner's id added, so that much more goes out.
+    host_->maximumPacketSize = static_cast<std::size_t>(options_.maxPacketBytes + options_.maxStringBytes + 3);
     ENetAddress bound{};
     if (enet_socket_get_address(host_->socket, &bound) != 0) {
         problem = "cannot read the bound port";
@@ -104,7 +126,7 @@ void RoomsServer::Serve() {
                 if (found == players_.end()) break;
                 Log::info("rooms: " + found->second.address + " left" +
                           (found->second.authed ? " (player " + found->second.id + ")" : ""));
-                LeaveRoom(found->second);
+                Forget(found->second);
                 players_.erase(found);
                 break;
             }
@@ -131,13 +153,19 @@ void RoomsServer::Tick() {
     const double now = Now();
     for (auto it = players_.begin(); it != players_.end();) {
         auto& player = it->second;
-        if (!player.authed && now - player.connectedAt > kAnswerWithin) {
-            Log::warning("rooms: " + player.address + " did not answer the challenge within 5 s; disconnected");
+        if (!player.authed && now - player.connectedAt > options_.firstMessageWithin) {
+            Log::warning("rooms: " + player.address + " did not answer the challenge within " +
+                         FormatSeconds(options_.firstMessageWithin) + "; disconnected");
+            Forget(player);
             enet_peer_reset(player.peer);
             it = players_.erase(it);
             continue;
         }
         ++it;
+    }
+    for (auto it = addresses_.begin(); it != addresses_.end();) {
+        if (it->second.links == 0 && it->second.failedJoins.Idle(now)) it = addresses_.erase(it);
+        else ++it;
     }
     if (now >= nextCount_) {
         nextCount_ = now + kCountEvery;
@@ -146,7 +174,7 @@ void RoomsServer::Tick() {
 }
 
 void RoomsServer::SendCounts() {
-    net::Write(out_, net::Kind::OnlineCount, net::Count{rooms_.Online()});
+    net::Write(out_, net::Kind::OnlineCount, net::Count{rooms_->Online()});
     for (auto& [key, player] : players_) {
         if (player.authed) SendTo(player, net::kReliable);
     }
@@ -157,14 +185,46 @@ void RoomsServer::OnConnect(_ENetPeer* peer) {
     peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(key));
     const auto timeoutMs = static_cast<enet_uint32>(options_.peerTimeout * 1000);
     enet_peer_timeout(peer, 0, timeoutMs, timeoutMs);
-    Player player;
+    Player player(Cap(options_.packetsPerPeer), Cap(options_.roomOpsPerSecond));
     player.peer = peer;
-    player.address = AddressOf(peer->address);
+    player.host = HostOf(peer->address);
+    player.address = player.host + ":" + std::to_string(peer->address.port);
     player.connectedAt = Now();
-    player.challenge = RandomBytes(net::kChallengeBytes);
     auto& stored = players_.emplace(key, std::move(player)).first->second;
+    auto& address = addresses_
+                        .try_emplace(stored.host, Address{0, RateCap(options_.failedJoinsPerMinute / 60.0, kNoFlood,
+                                                                     options_.floodSeconds, 60)})
+                        .first->second;
+    if (address.links >= options_.peersPerAddress) {
+        Refuse(stored, "more than " + std::to_string(options_.peersPerAddress) + " links from " + stored.host);
+        return;
+    }
+    ++address.links;
+    stored.counted = true;
+    stored.challenge = RandomBytes(net::kChallengeBytes);
     net::Write(out_, net::Challenge{net::kProtocolVersion, stored.challenge});
     SendTo(stored, net::kReliable);
+}
+
+void RoomsServer::Forget(Player& player) {
+    LeaveRoom(player);
+    if (!player.counted) return;
+    player.counted = false;
+    const auto found = addresses_.find(player.host);
+    if (found != addresses_.end()) found->second.links = std::max(0, found->second.links - 1);
+}
+
+bool RoomsServer::Admit(Player& player, RateCap::Verdict verdict, const std::string& what, double cap) {
+    switch (verdict) {
+    case RateCap::Verdict::Pass: return true;
+    case RateCap::Verdict::Drop: return false;
+    case RateCap::Verdict::Flood:
+        LeaveRoom(player);
+        Refuse(player, "flooding: over " + FormatCount(options_.floodFactor) + " x the cap of " + FormatCount(cap) +
+                           " " + what + " a second for " + std::to_string(options_.floodSeconds) + " s");
+        return false;
+    }
+    return false;
 }
 
 void RoomsServer::Warn(const Player& player, const std::string& what) {
@@ -173,6 +233,7 @@ void RoomsServer::Warn(const Player& player, const std::string& what) {
 
 void RoomsServer::Refuse(Player& player, const std::string& reason) {
     Warn(player, "refused: " + reason);
+    player.closing = true;
     net::Write(out_, net::Kind::Refused, net::Text{reason});
     SendTo(player, net::kReliable);
     enet_peer_disconnect_later(player.peer, 0);
@@ -191,7 +252,20 @@ void RoomsServer::SendToRoom(const std::string& room, std::uint32_t except, net:
 }
 
 void RoomsServer::OnReceive(Player& player, std::span<const std::uint8_t> bytes) {
-    WireReader in(bytes);
+    if (player.closing) return;
+    const double now = Now();
+    if (player.authed && !Admit(player, player.packets.Take(now), "messages", options_.packetsPerPeer)) {
+        if (player.packets.DroppedInWindow() == 1)
+            Warn(player, "over " + FormatCount(options_.packetsPerPeer) + " messages a second; dropping the rest");
+        return;
+    }
+    if (bytes.size() > static_cast<std::size_t>(options_.maxPacketBytes)) {
+        if (!player.authed) Refuse(player, "a first message over " + std::to_string(options_.maxPacketBytes) + " bytes");
+        else Warn(player, "dropped a message of " + std::to_string(bytes.size()) + " bytes (at most " +
+                              std::to_string(options_.maxPacketBytes) + ")");
+        return;
+    }
+    WireReader in(bytes, limits_);
     const auto kind = net::ReadKind(in);
     if (!kind) {
         if (!player.authed) Refuse(player, "a malformed first message: " + in.Error());
@@ -209,7 +283,8 @@ void RoomsServer::OnReceive(Player& player, std::span<const std::uint8_t> bytes)
     }
     switch (*kind) {
     case net::Kind::CreateRoom:
-    case net::Kind::JoinRoom: OnRoomRequest(player, *kind, in); break;
+    case net::Kind::JoinRoom:
+    case net::Kind::JoinRandom: OnRoomRequest(player, *kind, in); break;
     case net::Kind::LeaveRoom:
         if (net::ReadEmpty(in)) LeaveRoom(player);
         break;
@@ -261,33 +336,29 @@ void RoomsServer::OnAnswer(Player& player, WireReader& in) {
     Log::info("rooms: " + player.address + " signed in as player " + player.id);
     net::Write(out_, net::Welcome{player.id, player.name});
     SendTo(player, net::kReliable);
-    net::Write(out_, net::Kind::OnlineCount, net::Count{rooms_.Online()});
+    net::Write(out_, net::Kind::OnlineCount, net::Count{rooms_->Online()});
     SendTo(player, net::kReliable);
 }
 
 void RoomsServer::OnRoomRequest(Player& player, net::Kind kind, WireReader& in) {
     net::RoomRequest request;
-    if (!net::Read(in, request)) return;
-    std::string refusal;
+    if (kind == net::Kind::JoinRandom ? !net::ReadEmpty(in) : !net::Read(in, request)) return;
     int seat = -1;
-    const std::uint32_t key = Key(player.peer);
-    if (!player.room.empty()) refusal = "Already in a room";
-    else if (rooms_.Online() >= options_.maxOnline) refusal = "The server is full";
-    else if (kind == net::Kind::CreateRoom) {
-        if (request.maxPlayers < 1) refusal = "A room has at least one seat";
-        else refusal = rooms_.Create(request.room, std::min(request.maxPlayers, options_.roomSize), key, seat);
-    } else {
-        refusal = rooms_.Join(request.room, key, seat);
-    }
+    const std::string refusal = PlaceInRoom(player, kind, request, seat);
     if (!refusal.empty()) {
-        Warn(player, (kind == net::Kind::CreateRoom ? "create " : "join ") + request.room + " refused: " + refusal);
+        const std::string what = kind == net::Kind::CreateRoom ? "create " + request.room
+                                 : kind == net::Kind::JoinRoom ? "join " + request.room
+                                                               : std::string("random join");
+        Warn(player, what + " refused: " + refusal);
+        if (player.closing) return;
         net::Write(out_, net::Kind::RoomRefused, net::Text{refusal});
         SendTo(player, net::kReliable);
         return;
     }
+    const std::uint32_t key = Key(player.peer);
     player.room = request.room;
     player.seat = seat;
-    const auto* room = rooms_.Find(player.room);
+    const auto* room = rooms_->Find(player.room);
     Log::info("rooms: player " + player.id + " in room " + player.room + " seat " + std::to_string(seat));
     net::Write(out_, net::RoomJoined{player.room, seat, room->Players(), room->level});
     SendTo(player, net::kReliable);
@@ -307,10 +378,31 @@ void RoomsServer::OnRoomRequest(Player& player, net::Kind kind, WireReader& in) 
     }
 }
 
+std::string RoomsServer::PlaceInRoom(Player& player, net::Kind kind, net::RoomRequest& request, int& seat) {
+    const double now = Now();
+    if (!Admit(player, player.roomOps.Take(now), "room requests", options_.roomOpsPerSecond))
+        return "Too many room requests, try again in a moment";
+    if (!player.room.empty()) return "Already in a room";
+    if (rooms_->Online() >= options_.maxOnline) return "The server is full";
+    const std::uint32_t key = Key(player.peer);
+    if (kind == net::Kind::CreateRoom) {
+        if (request.maxPlayers < 1) return "A room has at least one seat";
+        return rooms_->Create(request.room, std::min(request.maxPlayers, options_.roomSize), key, seat);
+    }
+    if (kind == net::Kind::JoinRandom)
+        return rooms_->JoinRandom(std::min(options_.randomRoomSize, options_.roomSize), key, request.room, seat);
+    // Codes are four digits: wrong guesses are counted per address, so guessing them all takes hours.
+    auto& guesses = addresses_.at(player.host).failedJoins;
+    if (guesses.Exhausted(now)) return "Too many wrong codes, try again in a minute";
+    std::string refusal = rooms_->Join(request.room, key, seat);
+    if (!refusal.empty()) guesses.Take(now);
+    return refusal;
+}
+
 void RoomsServer::OnLoadLevel(Player& player, WireReader& in) {
     net::Count level;
     if (!net::Read(in, level)) return;
-    auto* room = rooms_.Find(player.room);
+    auto* room = rooms_->Find(player.room);
     if (!room) {
         in.Fail("level", "not in a room");
         return;
@@ -343,7 +435,8 @@ void RoomsServer::OnSpawn(Player& player, WireReader& in) {
         return;
     }
     const std::int32_t view = nextView_++;
-    objects_[view] = Object{key, request.templateName, request.position, request.rotation, {}};
+    objects_.emplace(view, Object{key, Cap(options_.updatesPerView), request.templateName, request.position,
+                                  request.rotation, {}});
     net::Write(out_, net::Spawned{view, player.id, request.templateName, request.position, request.rotation});
     SendToRoom(player.room, 0, net::kReliable);
 }
@@ -356,6 +449,21 @@ void RoomsServer::OnUpdate(Player& player, WireReader& in) {
         ++player.droppedUpdates;
         in.Fail("view", "view " + std::to_string(update.viewId) + " is not this player's (" +
                             std::to_string(player.droppedUpdates) + " dropped)");
+        return;
+    }
+    // The payload is the owner's own stream: every value must read, within the caps, before
+    // anyone else gets it.
+    WireReader payload(update.payload, limits_);
+    int item = 0;
+    while (!payload.AtEnd() && payload.SkipValue("item")) ++item;
+    if (payload.Failed()) {
+        in.Fail("payload", "item " + std::to_string(item + 1) + ": " + payload.Error());
+        return;
+    }
+    if (!Admit(player, found->second.updates.Take(Now()), "updates of one object", options_.updatesPerView)) {
+        if (player.closing || found->second.updates.DroppedInWindow() != 1) return;
+        Warn(player, "over " + FormatCount(options_.updatesPerView) + " updates a second of view " +
+                         std::to_string(update.viewId) + "; dropping the rest");
         return;
     }
     const double now = Now();
@@ -397,10 +505,10 @@ void RoomsServer::LeaveRoom(Player& player) {
     if (player.room.empty()) return;
     DestroyObjectsOf(player);
     const std::string room = player.room;
-    const bool ended = rooms_.Leave(room, Key(player.peer));
+    const bool ended = rooms_->Leave(room, Key(player.peer));
     player.room.clear();
     if (!ended) {
-        const auto* left = rooms_.Find(room);
+        const auto* left = rooms_->Find(room);
         net::Write(out_, net::Kind::PlayerLeft, net::PlayerEvent{player.id, player.seat, left ? left->Players() : 0});
         SendToRoom(room, Key(player.peer), net::kReliable);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/net/NetMessages.h"
 #include "platform/net/RoomTicket.h"
+#include "server/rooms/RateCap.h"
 #include "server/rooms/RoomDirectory.h"
 #include "server/rooms/RoomsOptions.h"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,15 +42,20 @@ public:
 private:
     struct Object {
         std::uint32_t owner = 0;
+        RateCap updates;
         std::string templateName;
         std::array<float, 3> position{};
         std::array<float, 4> rotation{0, 0, 0, 1};
         std::vector<std::uint8_t> lastUpdate; ///< as sent to the room, for late joiners
     };
     struct Player {
+        Player(RateCap packetCap, RateCap roomCap) : packets(packetCap), roomOps(roomCap) {}
         _ENetPeer* peer = nullptr;
         std::string address;
+        std::string host; ///< the address without the port (links are capped per host)
         double connectedAt = 0;
+        bool closing = false; ///< refused or flooding: nothing more it sends is read
+        bool counted = false; ///< holds one of its address's links
         std::vector<std::uint8_t> challenge;
         bool authed = false;
         std::string id;
@@ -56,6 +63,12 @@ private:
         std::string room;
         int seat = -1;
         std::int64_t droppedUpdates = 0;
+        RateCap packets;
+        RateCap roomOps;
+    };
+    struct Address {
+        int links = 0;
+        RateCap failedJoins;
     };
 
     double Now() const;
@@ -63,6 +76,13 @@ private:
     void OnReceive(Player& player, std::span<const std::uint8_t> bytes);
     void OnAnswer(Player& player, WireReader& in);
     void OnRoomRequest(Player& player, net::Kind kind, WireReader& in);
+    /// Seats the player (a random join names the room in `request`); empty, or the refusal.
+    std::string PlaceInRoom(Player& player, net::Kind kind, net::RoomRequest& request, int& seat);
+    /// Leaves its room and gives back its address's link.
+    void Forget(Player& player);
+    /// Applies a rate cap's verdict: false when the event is dropped; a flood disconnects.
+    bool Admit(Player& player, RateCap::Verdict verdict, const std::string& what, double cap);
+    RateCap Cap(double perSecond) const;
     void OnLoadLevel(Player& player, WireReader& in);
     void OnSpawn(Player& player, WireReader& in);
     void OnUpdate(Player& player, WireReader& in);
@@ -84,7 +104,9 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::map<std::uint32_t, Player> players_; ///< by ENet's connect id
     std::map<std::int32_t, Object> objects_;  ///< by view id
-    RoomDirectory rooms_;
+    std::unique_ptr<RoomDirectory> rooms_;
+    std::map<std::string, Address> addresses_; ///< by host, while it has links or a used cap
+    WireLimits limits_;
     std::int32_t nextView_ = 1;
     std::uint32_t nextPeer_ = 1;
     double nextCount_ = 0;

@@ -65,6 +65,7 @@ std::string_view KindName(std::int32_t kind) {
     case Kind::Spawn: return "spawn";
     case Kind::Destroy: return "destroy";
     case Kind::Ping: return "ping";
+    case Kind::JoinRandom: return "join random";
     case Kind::Update: return "update";
     }
     return "unknown";

@@ -47,6 +47,7 @@ enum class Kind : std::int32_t {
     Spawn = 25,
     Destroy = 26,
     Ping = 27,
+    JoinRandom = 28, ///< no fields: the fullest open random room, else a new one
     // both ways: an object's update (server -> client with owner and the kept time)
     Update = 30,
 };
@@ -127,7 +128,7 @@ void Write(WireWriter& out, Kind kind, const RoomRequest& m);
 void Write(WireWriter& out, const RoomJoined& m);
 void Write(WireWriter& out, Kind kind, const PlayerEvent& m);
 void Write(WireWriter& out, Kind kind, const Count& m);
-void Write(WireWriter& out, Kind kind); ///< LeaveRoom: no fields
+void Write(WireWriter& out, Kind kind); ///< LeaveRoom, JoinRandom: no fields
 void Write(WireWriter& out, const SpawnRequest& m);
 void Write(WireWriter& out, const Spawned& m);
 void Write(WireWriter& out, Kind kind, const ViewRef& m);

@@ -74,7 +74,7 @@ bool WireReader::Double(std::string_view field, double& out) {
 
 bool WireReader::String(std::string_view field, std::string& out) {
     std::size_t length = 0;
-    if (!Begin(field, WireType::String) || !Length(field, kMaxStringBytes, length)) return false;
+    if (!Begin(field, WireType::String) || !Length(field, limits_.stringBytes, length)) return false;
     if (bytes_.size() - offset_ < length) {
         Fail(field, "the message ends early");
         return false;
@@ -94,7 +94,7 @@ bool WireReader::Quaternion(std::string_view field, std::array<float, 4>& out) {
 
 bool WireReader::IntArray(std::string_view field, std::vector<std::int32_t>& out) {
     std::size_t count = 0;
-    if (!Begin(field, WireType::IntArray) || !Length(field, kMaxArrayItems, count)) return false;
+    if (!Begin(field, WireType::IntArray) || !Length(field, limits_.arrayItems, count)) return false;
     if ((bytes_.size() - offset_) / sizeof(std::int32_t) < count) {
         Fail(field, "the message ends early");
         return false;
@@ -105,7 +105,7 @@ bool WireReader::IntArray(std::string_view field, std::vector<std::int32_t>& out
 
 bool WireReader::Bytes(std::string_view field, std::vector<std::uint8_t>& out) {
     std::size_t length = 0;
-    if (!Begin(field, WireType::Bytes) || !Length(field, kMaxBytes, length)) return false;
+    if (!Begin(field, WireType::Bytes) || !Length(field, limits_.bytes, length)) return false;
     if (bytes_.size() - offset_ < length) {
         Fail(field, "the message ends early");
         return false;
@@ -139,16 +139,68 @@ bool WireReader::StringArray(std::string_view field, std::vector<std::string>& o
 
 bool WireReader::SkipStringArray(std::string_view field) {
     std::size_t count = 0;
-    if (!Begin(field, WireType::StringArray) || !Length(field, kMaxArrayItems, count)) return false;
+    if (!Begin(field, WireType::StringArray) || !Length(field, limits_.arrayItems, count)) return false;
     for (std::size_t i = 0; i < count; ++i) {
         std::size_t length = 0;
-        if (!Length(field, kMaxStringBytes, length)) return false;
+        if (!Length(field, limits_.stringBytes, length)) return false;
         if (bytes_.size() - offset_ < length) {
             Fail(field, "the message ends early");
             return false;
         }
         offset_ += length;
     }
+    return true;
+}
+
+} // namespace tv
+
+namespace tv {
+
+bool WireReader::SkipValue(std::string_view field) {
+    if (Failed()) return false;
+    if (offset_ >= bytes_.size()) {
+        Fail(field, "the message ends early");
+        return false;
+    }
+    const std::uint8_t code = bytes_[offset_];
+    // A sized value: the length behind the code, checked against its limit, times the item size.
+    const auto sized = [&](std::size_t limit, std::size_t itemSize, std::size_t& size) {
+        ++offset_;
+        std::size_t count = 0;
+        if (!Length(field, limit, count)) return false;
+        size = count * itemSize;
+        return true;
+    };
+    std::size_t size = 0;
+    switch (static_cast<WireType>(code)) {
+    case WireType::Bool: {
+        bool value = false;
+        return Bool(field, value);
+    }
+    case WireType::StringArray: return SkipStringArray(field);
+    case WireType::Int:
+    case WireType::Float: size = 4, ++offset_; break;
+    case WireType::Double: size = 8, ++offset_; break;
+    case WireType::Vector3: size = 12, ++offset_; break;
+    case WireType::Quaternion: size = 16, ++offset_; break;
+    case WireType::String:
+        if (!sized(limits_.stringBytes, 1, size)) return false;
+        break;
+    case WireType::Bytes:
+        if (!sized(limits_.bytes, 1, size)) return false;
+        break;
+    case WireType::IntArray:
+        if (!sized(limits_.arrayItems, sizeof(std::int32_t), size)) return false;
+        break;
+    default:
+        Fail(field, "found " + std::string(WireTypeName(code)) + " (code " + std::to_string(code) + ")");
+        return false;
+    }
+    if (bytes_.size() - offset_ < size) {
+        Fail(field, "the message ends early");
+        return false;
+    }
+    offset_ += size;
     return true;
 }
 

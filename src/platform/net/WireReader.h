@@ -11,13 +11,22 @@
 
 namespace tv {
 
+/// The longest string, array and byte block a reader takes; a server reading its players
+/// sets its own, smaller ones.
+struct WireLimits {
+    std::size_t stringBytes = kMaxStringBytes; ///< bytes of one string, 0-65535
+    std::size_t arrayItems = kMaxArrayItems;   ///< items of one array, 0-65535
+    std::size_t bytes = kMaxBytes;             ///< bytes of one byte block, 0-65535
+};
+
 /// Reads a typed value stream written by WireWriter. Each read names the field it expects;
 /// the first value of another type, a stream that ends early or a length beyond the limits
 /// stops the reader: that read and every later one fail and Error() says which field and why.
 /// Nothing is read past the given bytes.
 class WireReader {
 public:
-    explicit WireReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit WireReader(std::span<const std::uint8_t> bytes, WireLimits limits = {})
+        : bytes_(bytes), limits_(limits) {}
 
     bool Bool(std::string_view field, bool& out);
     bool Int(std::string_view field, std::int32_t& out);
@@ -33,6 +42,8 @@ public:
     bool StringArray(std::string_view field, std::vector<std::string>& out);
     /// Checks a string array and steps over it without keeping (or allocating for) it.
     bool SkipStringArray(std::string_view field);
+    /// Checks one value of any type against the limits and steps over it.
+    bool SkipValue(std::string_view field);
 
     bool Failed() const { return !error_.empty(); }
     /// "field \"x\": expected float, found string", or empty.
@@ -50,6 +61,7 @@ private:
     bool Length(std::string_view field, std::size_t limit, std::size_t& out);
 
     std::span<const std::uint8_t> bytes_;
+    WireLimits limits_;
     std::size_t offset_ = 0;
     std::string error_;
 };

@@ -97,6 +97,51 @@ TEST(WireStream, TruncatedAndOversizedStreamsFailCleanly) {
     }
 }
 
+TEST(WireStream, SkippingValuesOfAnyTypeKeepsTheReadersLimits) {
+    WireWriter out;
+    out.Bool(false);
+    out.Int(1);
+    out.Float(2);
+    out.Double(3);
+    out.String(std::string(64, 's'));
+    out.Vector3({1, 2, 3});
+    out.Quaternion({0, 0, 0, 1});
+    out.IntArray(std::vector<std::int32_t>(8, 4));
+    out.Bytes(std::vector<std::uint8_t>(10, 5));
+    out.StringArray(std::vector<std::string>(8, "paint"));
+    const WireLimits server{64, 8, 1200};
+    WireReader all(out.Data(), server);
+    int values = 0;
+    while (!all.AtEnd() && all.SkipValue("item")) ++values;
+    EXPECT_EQ(values, 10) << all.Error();
+    EXPECT_FALSE(all.Failed());
+
+    struct Case {
+        std::vector<std::uint8_t> bytes; // one value
+        std::string error;
+    };
+    WireWriter big;
+    const auto one = [&](auto write) {
+        big.Clear();
+        write(big);
+        return std::vector<std::uint8_t>(big.Data().begin(), big.Data().end());
+    };
+    const Case cases[] = {
+        {one([](WireWriter& w) { w.String(std::string(65, 's')); }), "length 65 is over the limit of 64"},
+        {one([](WireWriter& w) { w.IntArray(std::vector<std::int32_t>(9, 1)); }), "length 9 is over the limit of 8"},
+        {one([](WireWriter& w) { w.StringArray(std::vector<std::string>(9, "p")); }), "length 9 is over the limit of 8"},
+        {one([](WireWriter& w) { w.Bytes(std::vector<std::uint8_t>(1201, 1)); }), "length 1201 is over the limit of 1200"},
+        {{static_cast<std::uint8_t>(WireType::Double), 1, 2}, "the message ends early"},
+        {{static_cast<std::uint8_t>(WireType::Bool), 7}, "a bool is 0 or 1, found 7"},
+        {{0}, "found unknown type (code 0)"},
+    };
+    for (const auto& c : cases) {
+        WireReader in(c.bytes, server);
+        EXPECT_FALSE(in.SkipValue("item"));
+        EXPECT_EQ(in.Error(), "field \"item\": " + c.error);
+    }
+}
+
 TEST(WireStream, AReusedWriterKeepsItsBuffer) {
     WireWriter out;
     out.Reserve(256);

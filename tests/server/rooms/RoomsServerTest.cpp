@@ -1,5 +1,6 @@
 // The rooms server as the game meets it: the built binary on loopback, real ENet links.
 #include "support/RecordsServerProcess.h"
+#include "support/RoomsFixture.h"
 #include "support/RoomsServerProcess.h"
 #include "support/ScratchFolder.h"
 
@@ -17,83 +18,6 @@
 
 namespace tv::testing {
 namespace {
-
-std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
-template <typename T>
-T Decode(const RoomClient::Message& message) {
-    WireReader in(message.bytes);
-    net::ReadKind(in);
-    T value;
-    EXPECT_TRUE(net::Read(in, value)) << in.Error();
-    return value;
-}
-
-struct RoomsFixture : ::testing::Test {
-    ScratchFolder folder{"rooms"};
-    std::unique_ptr<RoomsServerProcess> server;
-    std::vector<std::unique_ptr<TestPlayer>> players;
-
-    void Start(std::vector<std::string> args = {}) {
-        server = std::make_unique<RoomsServerProcess>(folder.path(), std::move(args));
-        ASSERT_TRUE(server->Started()) << server->Output();
-    }
-    TestPlayer& Player(const std::string& id) {
-        players.push_back(std::make_unique<TestPlayer>());
-        EXPECT_TRUE(SignInToRooms(*players.back(), server->Port(), server->TicketKey(), id, Now()))
-            << players.back()->client.Problem();
-        return *players.back();
-    }
-    // Create or join; the room joined or the refusal's text.
-    static std::string Request(TestPlayer& player, net::Kind kind, const std::string& room, int seats = 2) {
-        net::Write(player.out, kind, net::RoomRequest{room, seats});
-        player.client.Send(player.out, net::kReliable);
-        for (int i = 0; i < 500; ++i) {
-            if (!player.Seen(net::Kind::RoomJoined).empty()) {
-                auto joined = player.WaitFor(net::Kind::RoomJoined);
-                return "joined " + Decode<net::RoomJoined>(*joined).room + " seat " +
-                       std::to_string(Decode<net::RoomJoined>(*joined).seat);
-            }
-            if (!player.Seen(net::Kind::RoomRefused).empty())
-                return "refused: " + Decode<net::Text>(*player.WaitFor(net::Kind::RoomRefused)).text;
-            player.Pump(10);
-        }
-        return "no answer";
-    }
-    // Every player but the silent ones keeps its link alive meanwhile.
-    void PumpOthers(const TestPlayer& except) {
-        for (auto& other : players)
-            if (other.get() != &except && !other->silent) other->Pump(0);
-    }
-    int LatestCount(TestPlayer& player, int expected) {
-        int last = -1;
-        for (int i = 0; i < 500 && last != expected; ++i) {
-            player.Pump(10);
-            PumpOthers(player);
-            for (const auto& m : player.Seen(net::Kind::OnlineCount)) last = Decode<net::Count>(m).value;
-            player.seen.clear();
-        }
-        return last;
-    }
-    static std::int32_t SpawnCar(TestPlayer& player, const std::string& name = "Teshka") {
-        net::Write(player.out, net::SpawnRequest{name, {1, 2, 3}, {0, 0, 0, 1}});
-        player.client.Send(player.out, net::kReliable);
-        for (int i = 0; i < 500; ++i) {
-            if (!player.Seen(net::Kind::SpawnRefused).empty()) {
-                player.WaitFor(net::Kind::SpawnRefused);
-                return -1;
-            }
-            if (!player.Seen(net::Kind::Spawned).empty())
-                return Decode<net::Spawned>(*player.WaitFor(net::Kind::Spawned)).viewId;
-            player.Pump(10);
-        }
-        return 0;
-    }
-    static void SendUpdate(TestPlayer& player, std::int32_t view, double sentTime, std::vector<std::uint8_t> payload) {
-        net::Write(player.out, net::Update{view, sentTime, "", std::move(payload)});
-        player.client.Send(player.out, net::kUpdates);
-    }
-};
 
 TEST_F(RoomsFixture, PrivateRoomsTakeTwoAndRefuseWrongCodesAndTakenNames) {
     Start();
@@ -233,15 +157,15 @@ TEST_F(RoomsFixture, OnlyTheOwnerUpdatesOrDestroysItsObjectsAndTemplatesAreCheck
     EXPECT_EQ(Decode<net::Spawned>(*seenByB).position, (std::array<float, 3>{1, 2, 3}));
 
     // b forges an update and a destroy of a's car; then a sends its own.
-    SendUpdate(b, view, 0, {66});
+    SendUpdate(b, view, 0, Payload(66));
     net::Write(b.out, net::Kind::Destroy, net::ViewRef{view});
     b.client.Send(b.out, net::kReliable);
     b.Pump(100);
-    SendUpdate(a, view, 0, {42});
+    SendUpdate(a, view, 0, Payload(42));
     const auto update = b.WaitFor(net::Kind::Update);
     ASSERT_TRUE(update);
     EXPECT_EQ(Decode<net::Update>(*update).owner, "a");
-    EXPECT_EQ(Decode<net::Update>(*update).payload, std::vector<std::uint8_t>{42});
+    EXPECT_EQ(Decode<net::Update>(*update).payload, Payload(42));
     a.Pump(200);
     EXPECT_TRUE(a.Seen(net::Kind::Update).empty());
     EXPECT_TRUE(a.Seen(net::Kind::Destroyed).empty());
@@ -275,8 +199,8 @@ TEST_F(RoomsFixture, ALateJoinerGetsTheLevelTheObjectsAndTheirLastUpdate) {
     net::Write(a.out, net::Kind::LoadLevel, net::Count{2});
     a.client.Send(a.out, net::kReliable);
     const auto view = SpawnCar(a);
-    SendUpdate(a, view, 0, {1});
-    SendUpdate(a, view, 0, {2});
+    SendUpdate(a, view, 0, Payload(1));
+    SendUpdate(a, view, 0, Payload(2));
     a.Pump(200);
 
     auto& b = Player("b");
@@ -290,7 +214,7 @@ TEST_F(RoomsFixture, ALateJoinerGetsTheLevelTheObjectsAndTheirLastUpdate) {
     EXPECT_EQ(Decode<net::Spawned>(*spawned).viewId, view);
     const auto update = b.WaitFor(net::Kind::Update);
     ASSERT_TRUE(update);
-    EXPECT_EQ(Decode<net::Update>(*update).payload, std::vector<std::uint8_t>{2});
+    EXPECT_EQ(Decode<net::Update>(*update).payload, Payload(2));
 
     // a loads its scene again: its objects leave with the old one.
     net::Write(a.out, net::Kind::LoadLevel, net::Count{2});
@@ -317,7 +241,7 @@ TEST_F(RoomsFixture, UpdatesCarryTheSendersTimeOnlyWithinTheSecondBeforeReceipt)
         bool kept;
     };
     for (const Case c : {Case{now - 0.05, true}, Case{now + 1000, false}, Case{now - 30, false}, Case{-5, false}}) {
-        SendUpdate(a, view, c.sent, {7});
+        SendUpdate(a, view, c.sent, Payload(7));
         const auto update = b.WaitFor(net::Kind::Update);
         ASSERT_TRUE(update);
         const double stamped = Decode<net::Update>(*update).sentTime;
