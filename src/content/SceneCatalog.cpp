@@ -42,6 +42,7 @@
 #include "shell/AppSettings.h"
 #include "shell/SettingsScreen.h"
 #include "shell/SceneFlow.h"
+#include "content/RaceClockStart.h"
 #include "startup/RegisterStartupTypes.h"
 #include "vehicle/GlobalControl.h"
 #include "vehicle/GroundSurfaceMaster.h"
@@ -85,6 +86,7 @@ SceneBuilder Noting(const ContentOptions& o, std::string scene, Drives drives, S
 } // namespace
 
 void SceneCatalog::RegisterTypes(Engine& engine) {
+    RaceClockStart::Install(engine);
     TypeRegistry& t = engine.types();
     RegisterPhysicsTypes(t);
     RegisterRenderTypes(t);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "menus/MenuCameraControl.h"
 
 namespace tv {
 
@@ -13,7 +14,7 @@ class Rigidbody;
 /// pivot is the object "CamMenu" on the car-choosing screen and "Cam" everywhere else.
 /// Switched off, it hands the pivot back as it found it (relative to the pivot's parent),
 /// so a chase camera following the same pivot behind the car takes over where it left.
-class MenuCamera : public Component {
+class MenuCamera : public Component, public MenuCameraControl {
     TV_COMPONENT(MenuCamera, Component)
 public:
     static void Reflect(TypeBuilder<MenuCamera>& b);
@@ -70,7 +71,7 @@ public:
     /// Wide screens (width / height of at least 2, integer quotient) get their own framing.
     void setCameraSettings();
     /// The framing used when the menu comes back from the settings page.
-    void setCameraFromSettings();
+    void setCameraFromSettings() override;
 
     void Start() override;
     void OnEnable() override;

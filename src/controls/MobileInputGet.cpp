@@ -1,5 +1,6 @@
 #include "controls/MobileInputGet.h"
 
+#include "controls/AutoDriver.h"
 #include "controls/MobileInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -7,8 +8,6 @@
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
-#include "race/FollowAI.h"
-#include "race/RankManager.h"
 #include "vehicle/Motor.h"
 #include "vehicle/VehicleParent.h"
 
@@ -47,14 +46,20 @@ void MobileInputGet::Start() {
     }
     // The car's own engine: the first engine in the scene could belong to another car.
     if (!MotorSetter) MotorSetter = GetComponentInChildren<Motor>();
-    ai_ = GetComponent<FollowAI>();
+    for (const Ref<Component>& c : gameObject().GetComponents<Component>())
+        if (const auto* driver = dynamic_cast<const AutoDriver*>(c.get())) {
+            autoDriverComponent_ = c;
+            autoDriver_ = driver;
+            break;
+        }
 }
 
 void MobileInputGet::FixedUpdate() {
     if (const Motor* m = MotorSetter.get()) motorIsBoosting = m->boosting;
-    if (RankManager::isFinished || autopilot) {
+    Component* ai = autoDriverComponent_.get();
+    if (autopilot || (ai && autoDriver_->CarIsHandedOver())) {
         // Enabled only when found disabled, so the driver's 4.5 s start runs once.
-        if (FollowAI* ai = ai_.get(); ai && !ai->enabled()) ai->SetEnabled(true);
+        if (ai && !ai->enabled()) ai->SetEnabled(true);
         return;
     }
     if (!setter || !input_) return;

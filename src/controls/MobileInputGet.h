@@ -7,7 +7,8 @@ namespace tv {
 
 class Input;
 class MobileInput;
-class FollowAI;
+class AutoDriver;
+class Component;
 class Motor;
 class Rigidbody;
 class VehicleParent;
@@ -53,7 +54,9 @@ public:
 
 private:
     const Input* input_ = nullptr;
-    Ref<FollowAI> ai_;
+    // The car's AutoDriver component, if it has one (the handle says whether it still lives).
+    Ref<Component> autoDriverComponent_;
+    const AutoDriver* autoDriver_ = nullptr;
 };
 
 } // namespace tv

@@ -1,6 +1,6 @@
 #include "menus/MenuCanvasChanger.h"
 
-#include "controls/MenuCamera.h"
+#include "menus/MenuCameraControl.h"
 #include "menus/MenuScrollChanger.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
@@ -89,8 +89,8 @@ void MenuCanvasChanger::getBack() {
         break;
     default: return;
     }
-    if (MenuCamera* camera = menuCamera.get()) {
-        camera->setCameraFromSettings();
+    if (Component* camera = menuCamera.get()) {
+        if (auto* control = dynamic_cast<MenuCameraControl*>(camera)) control->setCameraFromSettings();
         camera->SetEnabled(true);
         camera->gameObject().SetActive(true);
     }

@@ -7,7 +7,6 @@
 namespace tv {
 
 class AppSettings;
-class MenuCamera;
 class MenuScrollChanger;
 
 /// Switches the menu scene's pages (0 main, 1 car choosing, 2 race choosing, 3 settings)
@@ -26,7 +25,8 @@ public:
     std::vector<Ref<GameObject>> raceChoosing;
     Ref<GameObject> backButton;
     Ref<AppSettings> appSettings;
-    Ref<MenuCamera> menuCamera;
+    /// The menu's orbit camera: a component with the MenuCameraControl interface.
+    Ref<Component> menuCamera;
     Ref<MenuScrollChanger> menuScrollChanger;
     /// The player chose free ride rather than a race.
     bool isFreeride = false;

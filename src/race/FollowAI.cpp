@@ -13,6 +13,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "race/RankManager.h"
 #include "race/VehicleWaypoint.h"
 #include "vehicle/GlobalControl.h"
 #include "vehicle/VehicleParent.h"
@@ -73,6 +74,8 @@ float AngleBetween(const Vector3& a, const Vector3& b) {
 } // namespace
 
 void FollowAI::Start() { StartSequence(WaitForStart(), "WaitForStart"); }
+
+bool FollowAI::CarIsHandedOver() const { return RankManager::isFinished; }
 
 void FollowAI::InitializeTarget() {
     const GameObject* t = target.get();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/AutoDriver.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 
@@ -21,7 +22,7 @@ class VehicleWaypoint;
 /// target; a waypoint behind the car is skipped, at most once every 4 s.
 ///
 /// The driver takes over 4.5 s of game time after it first becomes active.
-class FollowAI : public Component {
+class FollowAI : public Component, public AutoDriver {
     TV_COMPONENT(FollowAI, Component)
 public:
     static void Reflect(TypeBuilder<FollowAI>& b);
@@ -124,6 +125,8 @@ public:
     bool hasTakenOver() const { return takenOver_; }
 
     void Start() override;
+    /// The race is over: the player's car is this driver's from now on.
+    bool CarIsHandedOver() const override;
     void FixedUpdate() override;
 
 private:

@@ -12,7 +12,7 @@
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
-#include "shell/AppSettings.h"
+#include "vehicle/CountdownListener.h"
 #include "vehicle/DriveForce.h"
 #include "vehicle/GlobalControl.h"
 #include "vehicle/Motor.h"
@@ -427,7 +427,8 @@ Sequence VehicleParent::StartCountdownSeq(int count) {
         } else if (count > 1) {
             if (Text* t = countdownTimer.get()) t->SetText(std::to_string(count - 1));
         } else if (count == 1) {
-            AppSettings::isStarted = true;  // the race clock runs from "GO"
+            // The race clock runs from "GO".
+            if (auto* clock = Component::engine().GetModule<CountdownListener>()) clock->OnCountdownGo(Component::engine());
             if (Text* t = countdownTimer.get()) t->SetText("GO");
             if (Rigidbody* body = rb.get()) {
                 body->angularDrag = 0.05f;

@@ -6,7 +6,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/ObjectTemplate.h"
-#include "platform/prefs/PreferenceStore.h"
 
 namespace tv {
 
@@ -736,16 +735,6 @@ void Engine::DoLoad(const SceneEntry& entry) {
 // ---------------------------------------------------------------- modules and settings
 
 void Engine::AddModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
-
-PreferenceStore& Engine::prefs() {
-    if (!prefs_) {
-        prefs_ = std::make_unique<PreferenceStore>();
-        prefs_->OpenInMemory();
-    }
-    return *prefs_;
-}
-
-void Engine::SetPreferences(std::unique_ptr<PreferenceStore> store) { prefs_ = std::move(store); }
 
 void Engine::RegisterCamera(Component& camera) {
     if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) cameras_.push_back(&camera);

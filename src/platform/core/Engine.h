@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_set>
 #include <vector>
@@ -151,8 +152,19 @@ public:
     }
     TypeRegistry& types() { return types_; }
     Layers& layers() { return layers_; }
-    PreferenceStore& prefs();
-    void SetPreferences(std::unique_ptr<PreferenceStore> store);
+    /// The preference store, handed to the engine by whoever builds it (the app opens the
+    /// player's file); until then an empty one in memory, made on first use. A template only
+    /// so that this layer needs no definition of the store: its callers include it.
+    template <class Store = PreferenceStore> Store& prefs() {
+        static_assert(std::is_same_v<Store, PreferenceStore>);
+        if (!prefs_) {
+            auto store = std::make_shared<Store>();
+            store->OpenInMemory();
+            prefs_ = std::move(store);
+        }
+        return *prefs_;
+    }
+    void SetPreferences(std::shared_ptr<PreferenceStore> store) { prefs_ = std::move(store); }
 
     // ---- cameras ----
     void RegisterCamera(Component& camera);
@@ -279,7 +291,7 @@ private:
     std::string buildFailure_;
     bool building_ = false;
     std::unordered_set<std::string> reportedErrors_;
-    std::unique_ptr<PreferenceStore> prefs_;
+    std::shared_ptr<PreferenceStore> prefs_;
     SceneRegistry sceneRegistry_;
     ActiveScene activeScene_;
     std::unique_ptr<PendingLoad> pendingLoad_;

@@ -1,0 +1,16 @@
+#include "content/RaceClockStart.h"
+
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "shell/AppSettings.h"
+
+namespace tv {
+
+void RaceClockStart::Install(Engine& engine) {
+    if (!engine.GetModule<RaceClockStart>()) engine.AddModule(std::make_unique<RaceClockStart>());
+}
+
+void RaceClockStart::OnCountdownGo(Engine&) { AppSettings::isStarted = true; }
+
+} // namespace tv
