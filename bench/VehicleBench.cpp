@@ -46,7 +46,11 @@
 #include "vehicle/GroundSurface.h"
 #include "vehicle/GroundSurfaceInstance.h"
 #include "vehicle/GroundSurfaceMaster.h"
+#include "vehicle/Skidmarks.h"
 #include "vehicle/TimeMaster.h"
+#include "vehicle/TireMarkCreate.h"
+#include "vehicle/TireScreech.h"
+#include "vehicle/WheelSkid.h"
 #include "vehicle/VehicleDamage.h"
 #include "vehicle/VehicleParent.h"
 
@@ -131,10 +135,11 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace {
 
 constexpr double kDt = 0.02;
-// 10 s: the start countdown holds the cars for 5 s, then 5 s of driving, in which Bullet's
+// 13 s: the start countdown holds the cars for 5 s, then 8 s of driving, in which Bullet's
 // contact and solver buffers grow to their working size (they grow once, in the first
-// second of driving, and not after).
-constexpr int kWarmupSteps = 500;
+// second of driving, and not after), and the first tyre-mark strips close, fade (4 s and
+// one more) and go back to their builders, which from then on lay their spares again.
+constexpr int kWarmupSteps = 650;
 // Timed steps of a run: at least 400 (8 s of driving), and enough for small fleets that a
 // run lasts some tens of milliseconds, since a few milliseconds are at the mercy of a
 // single interruption. `--profile` raises it for a sampling profiler.
@@ -221,7 +226,15 @@ struct RunResult {
     double bulletPerStep = 0.0;  // Bullet allocator calls per step
     double meanSpeed = 0.0;      // m/s over the cars at the end, to show they are driving
     float worstStray = 0.f;      // metres, the farthest any car got off its circle
+    double sectionsPerStep = 0.0;  // skid-mark sections laid per step, all cars
+    double stripsPerStep = 0.0;    // tyre-mark strips opened per step, all cars
+    int stripObjects = 0;          // strip objects at the end (live and spare), all cars
 };
+
+/// Whether the cars lay their marks: tracks into the scene's "Skid" ring, strips under the
+/// sliding tyres and the squeal; or the same cars with those components switched off and no
+/// "Skid" in the scene.
+enum class Marks { On, Off };
 
 /// One handled collision on car 0 after its timed steps: the wall hit as the car's
 /// OnCollisionEnter receives it (sound, sparks, dents, pushed parts, finalising), each hit
@@ -281,7 +294,7 @@ HitCost TimeHits(tv::VehicleParent& car) {
     return h;
 }
 
-RunResult RunOurs(int cars, const char* carName, HitCost* hits = nullptr) {
+RunResult RunOurs(int cars, const char* carName, HitCost* hits = nullptr, Marks marks = Marks::On) {
     tv::TimeMaster::ResetShared();
     tv::GlobalControl::ResetShared();
     tv::GroundSurfaceMaster::surfaceTypesStatic.clear();
@@ -312,6 +325,9 @@ RunResult RunOurs(int cars, const char* carName, HitCost* hits = nullptr) {
     tv::SceneKit::Label(engine, canvas, "Countdown", tv::Vector2(0.5f, 0.62f), tv::Vector2(600.f, 160.f), 120.f);
     tv::SceneKit::Label(engine, canvas, "TimeCharging", tv::Vector2(0.9f, 0.12f), tv::Vector2(200.f, 100.f), 64.f);
 
+    // The driving scenes' track ring, which the wheels find at their creation.
+    tv::Skidmarks* skid = marks == Marks::On ? tv::SceneKit::SkidMarks(engine).GetComponent<tv::Skidmarks>().get() : nullptr;
+
     tv::bench::GroundMesh mesh = tv::bench::BuildGroundMesh();
     tv::GameObject& ground = engine.CreateGameObject("Ground");
     ground.AddComponent<tv::MeshCollider>().SetMesh(std::move(mesh.vertices), std::move(mesh.indices));
@@ -326,6 +342,7 @@ RunResult RunOurs(int cars, const char* carName, HitCost* hits = nullptr) {
         std::exit(1);
     }
     std::vector<tv::Ref<tv::VehicleParent>> fleet;
+    std::vector<tv::Ref<tv::TireMarkCreate>> builders;
     for (int i = 0; i < cars; ++i) {
         tv::GameObject& car = engine.Instantiate(i == 0 ? *player : *ai, StartSpot(i), tv::kQuatIdentity);
         fleet.push_back(car.GetComponent<tv::VehicleParent>());
@@ -333,7 +350,21 @@ RunResult RunOurs(int cars, const char* carName, HitCost* hits = nullptr) {
             std::fprintf(stderr, "VehicleBench: the car template has no VehicleParent\n");
             std::exit(1);
         }
+        if (marks == Marks::Off) {
+            for (auto& c : car.GetComponentsInChildren<tv::WheelSkid>(true)) c->SetEnabled(false);
+            for (auto& c : car.GetComponentsInChildren<tv::TireMarkCreate>(true)) c->SetEnabled(false);
+            for (auto& c : car.GetComponentsInChildren<tv::TireScreech>(true)) c->SetEnabled(false);
+        }
+        for (auto& c : car.GetComponentsInChildren<tv::TireMarkCreate>(true)) builders.push_back(c);
     }
+    // Strips opened so far: live and spare strip objects only grow by new ones, and a strip
+    // reused from the spares is counted by the builders' starts below.
+    auto stripsOpened = [&] {
+        long long n = 0;
+        for (auto& b : builders)
+            if (b) n += b->stripsStarted();
+        return n;
+    };
 
     float worstStray = 0.f;
     auto step = [&] {
@@ -350,6 +381,7 @@ RunResult RunOurs(int cars, const char* carName, HitCost* hits = nullptr) {
     for (int i = 0; i < kWarmupSteps; ++i) step();
 
     worstStray = 0.f;
+    const long long sections0 = skid ? skid->sectionsLaid() : 0, strips0 = stripsOpened();
     const long long new0 = gNewCount.load(), bt0 = gBulletAllocCount.load();
     gTrace = true;
     clock.Reset();
@@ -364,6 +396,10 @@ RunResult RunOurs(int cars, const char* carName, HitCost* hits = nullptr) {
     r.newPerStep = static_cast<double>(gNewCount.load() - new0) / gSteps;
     r.bulletPerStep = static_cast<double>(gBulletAllocCount.load() - bt0) / gSteps;
     r.worstStray = worstStray;
+    r.sectionsPerStep = static_cast<double>((skid ? skid->sectionsLaid() : 0) - sections0) / gSteps;
+    r.stripsPerStep = static_cast<double>(stripsOpened() - strips0) / gSteps;
+    for (auto& b : builders)
+        if (b) r.stripObjects += b->liveStrips() + b->spareStrips();
     double speed = 0.0;
     for (auto& vp : fleet) speed += vp->velMag;
     r.meanSpeed = speed / cars;
@@ -484,6 +520,7 @@ RunResult Best(const RunResult& a, const RunResult& b) {
     RunResult r = a.usPerStep <= b.usPerStep ? a : b;
     r.usPerFrame = std::min(a.usPerFrame, b.usPerFrame);
     r.newPerStep = std::max(a.newPerStep, b.newPerStep);
+    r.stripObjects = std::max(a.stripObjects, b.stripObjects);
     r.bulletPerStep = std::max(a.bulletPerStep, b.bulletPerStep);
     r.worstStray = std::max(a.worstStray, b.worstStray);
     return r;
@@ -510,6 +547,7 @@ int main(int argc, char** argv) {
     }
     if (counts.empty()) counts = {1, 8, 32};
     std::vector<double> truckSteps;  // our truck's physics step per count, for the hover rows
+    std::vector<RunResult> trucks, bullets;  // per count, for the marks rows
 
     btAlignedAllocSetCustom(BulletAlloc, BulletFree);
     tv::Log::setEchoToStderr(true);
@@ -546,6 +584,25 @@ int main(int argc, char** argv) {
                     bullet.worstStray,
                     ours.worstStray < kStrayLimit && bullet.worstStray < kStrayLimit ? "" : "  (a car lost its circle)");
         truckSteps.push_back(ours.usPerStep);
+        trucks.push_back(ours);
+        bullets.push_back(bullet);
+    }
+
+    // The same trucks with their marks switched off, against the rows above: what the
+    // tracks, the strips and the squeal add to the frame, and what they lay.
+    std::printf("\n%5s %10s %10s %9s %9s %9s %9s %9s %9s %8s\n", "cars", "frame us", "no marks", "ratio",
+                "bt ratio", "no marks", "sect/st", "strip/st", "strip obj", "new/st");
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        const int n = counts[k];
+        gSteps = TimedSteps(n);
+        RunResult off;
+        off.usPerStep = off.usPerFrame = 1e30;
+        for (int r = 0; r < kRuns; ++r) off = Best(off, RunOurs(n, "TrophyTruck", nullptr, Marks::Off));
+        const RunResult& on = trucks[k];
+        std::printf("%5d %10.1f %10.1f %9.2f %9.2f %9.2f %9.2f %9.3f %9d %8.2f\n", n, on.usPerFrame, off.usPerFrame,
+                    on.usPerFrame / off.usPerFrame, on.usPerFrame / bullets[k].usPerFrame,
+                    off.usPerFrame / bullets[k].usPerFrame, on.sectionsPerStep, on.stripsPerStep, on.stripObjects,
+                    on.newPerStep);
     }
 
     // The hover car, same fleets and method, against the truck's row above; the same run

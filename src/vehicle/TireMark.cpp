@@ -7,6 +7,7 @@
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/core/TimeState.h"
 #include "platform/render/Mesh.h"
+#include "vehicle/TireMarkCreate.h"
 
 namespace tv {
 
@@ -20,6 +21,10 @@ void TireMark::Update() {
     const float dt = static_cast<float>(time().deltaTime);
     if (fading) {
         if (alpha <= 0.f) {
+            if (TireMarkCreate* b = builder.get()) {
+                b->Recycle(gameObject());
+                return;
+            }
             mesh.reset();
             engine().Destroy(gameObject());
             return;

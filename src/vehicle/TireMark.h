@@ -9,9 +9,10 @@
 namespace tv {
 
 class Mesh;
+class TireMarkCreate;
 
 /// A closed tyre-mark strip: waits `fadeTime` seconds, fades out over one second and then
-/// destroys its object. A negative fade time keeps it for ever.
+/// is gone (back to its builder's spares, or destroyed). A negative fade time keeps it for ever.
 class TireMark : public Component {
     TV_COMPONENT(TireMark, Component)
 public:
@@ -26,6 +27,9 @@ public:
     /// The strip's mesh and vertex colours (handed over when the strip closes).
     std::shared_ptr<Mesh> mesh;
     std::vector<Color> colors;
+    /// The builder that laid it: a faded strip goes back to it for reuse; without one
+    /// (the builder is gone) the strip destroys its object.
+    Ref<TireMarkCreate> builder;
 
     void Update() override;
 };

@@ -170,31 +170,116 @@ float TireMarkCreate::debrisRate() const {
 
 float TireMarkCreate::sparksRate() const { return sparks ? sparks->rateOverTime : 0.f; }
 
+namespace {
+constexpr const char* kStripName = "Tire Mark";
+constexpr const char* kSpareName = "Spare Tire Mark";  // fits a short string: no allocation
+} // namespace
+
+GameObject& TireMarkCreate::TakeStrip(Transform* ground) {
+    // A spare on the same ground needs no new parent: re-parenting changes the scene's
+    // hierarchy, which the physics world answers with a rebuild of its links.
+    std::size_t pick = spares_.size();
+    for (std::size_t i = 0; i < spares_.size();) {
+        GameObject* s = spares_[i].get();
+        if (!s || s->destroyRequested()) {  // went with the ground it lay on
+            spares_[i] = spares_.back();
+            spares_.pop_back();
+            continue;
+        }
+        if (s->transform().parent() == ground) {
+            pick = i;
+            break;
+        }
+        pick = i;
+        ++i;
+    }
+    if (pick < spares_.size()) {
+        GameObject& strip = *spares_[pick];
+        spares_[pick] = spares_.back();
+        spares_.pop_back();
+        strip.name = kStripName;
+        strip.transform().SetParent(ground, false);
+        return strip;
+    }
+    // Out of spares: double the strips, as a vector grows, so that a drive
+    // whose number of strips creeps up now and then does not make objects step after step.
+    const std::size_t extra = std::max<std::size_t>(strips_.size(), 2);
+    for (std::size_t i = 0; i < extra; ++i) spares_.push_back(&NewStrip(ground, kSpareName));
+    // Either list may come to hold every strip this builder owns.
+    const std::size_t owned = strips_.size() + spares_.size() + 1;
+    strips_.reserve(owned);
+    spares_.reserve(owned);
+    return NewStrip(ground, kStripName);
+}
+
+GameObject& TireMarkCreate::NewStrip(Transform* ground, const char* name) {
+    GameObject& strip = engine().CreateGameObject(name);
+    if (ground) strip.transform().SetParent(ground, false);
+    const auto n = 2 * static_cast<std::size_t>(StripLength());
+    strip.AddComponent<TireMark>().colors.reserve(n);
+    MeshRenderer& r = strip.AddComponent<MeshRenderer>();
+    r.castShadows = false;
+    r.materials.reserve(1);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->dynamic = true;
+    // Arrays at their full size once, so laying the strip again and again allocates nothing.
+    mesh->positions.reserve(n);
+    mesh->normals.reserve(n);
+    mesh->colors.reserve(n);
+    mesh->uvs.reserve(n);
+    mesh->indices.reserve(3 * n / 2);
+    strip.AddComponent<MeshFilter>().mesh = std::move(mesh);
+    return strip;
+}
+
+void TireMarkCreate::Recycle(GameObject& strip) {
+    TireMark* tm = strip.GetComponent<TireMark>().get();
+    if (tm) {
+        tm->fadeTime = -1.f;
+        tm->fading = false;
+        tm->alpha = 1.f;
+    }
+    if (MeshFilter* mf = strip.GetComponent<MeshFilter>().get(); mf && mf->mesh) {
+        mf->mesh->indices.clear();  // nothing drawn until it is laid again
+        mf->mesh->MarkChanged();
+    }
+    strip.name = kSpareName;
+    for (std::size_t i = 0; i < strips_.size(); ++i)
+        if (strips_[i].get() == &strip) {
+            strips_[i] = strips_.back();
+            strips_.pop_back();
+            break;
+        }
+    spares_.push_back(&strip);
+}
+
 void TireMarkCreate::StartMark() {
     Wheel& wheel = *w;
     creatingMark = true;
-    GameObject& mark = engine().CreateGameObject("Tire Mark");
+    ++started_;
+    Collider* col = wheel.contactPoint.col.get();
+    GameObject& mark = TakeStrip(col ? &col->transform() : nullptr);
     curMark = &mark;
     curMarkTr_ = &mark.transform();
-    if (Collider* col = wheel.contactPoint.col.get()) curMarkTr_->SetParent(&col->transform(), false);
-    mark.AddComponent<TireMark>();
-    MeshRenderer& r = mark.AddComponent<MeshRenderer>();
-    r.castShadows = false;
+    if (TireMark* tm = mark.GetComponent<TireMark>().get()) tm->builder = this;
+    MeshRenderer& r = *mark.GetComponent<MeshRenderer>();
     const auto& mats = wheel.popped ? rimMarkMaterials : tireMarkMaterials;
     if (mats.empty()) {
-        r.SetEnabled(false);
+        if (r.enabled()) r.SetEnabled(false);
         if (!reportedMaterials_) {
             reportedMaterials_ = true;
             Log::warning("TireMarkCreate on '" + gameObject().name + "': no strip materials; strips are not drawn");
         }
     } else {
+        if (!r.enabled()) r.SetEnabled(true);
         const int row = std::max(wheel.contactPoint.surfaceType, 0);
-        r.SetMaterial(mats[static_cast<std::size_t>(std::min<int>(row, static_cast<int>(mats.size()) - 1))]);
+        const auto& m = mats[static_cast<std::size_t>(std::min<int>(row, static_cast<int>(mats.size()) - 1))];
+        if (r.materials.empty()) r.materials.push_back(m);
+        else r.materials.front() = m;
     }
-    MeshFilter& mf = mark.AddComponent<MeshFilter>();
-    mesh_ = std::make_shared<Mesh>();
-    mesh_->dynamic = true;
-    mf.mesh = mesh_;
+    mesh_ = mark.GetComponent<MeshFilter>()->mesh;
+    // Strips that went with their ground leave the list here.
+    std::erase_if(strips_, [](const Ref<GameObject>& s) { return !s; });
     strips_.push_back(curMark);
 
     const int l = StripLength();
@@ -289,6 +374,17 @@ void TireMarkCreate::EndMark() {
 void TireMarkCreate::OnDestroy() {
     if (creatingMark && curMark) EndMark();
     mesh_.reset();
+    // The spares go with their builder; closed strips still fading finish on their own.
+    for (const Ref<GameObject>& s : spares_)
+        if (GameObject* o = s.get()) engine().Destroy(*o);
+    spares_.clear();
+}
+
+int TireMarkCreate::spareStrips() const {
+    int n = 0;
+    for (const Ref<GameObject>& s : spares_)
+        if (s) ++n;
+    return n;
 }
 
 int TireMarkCreate::liveStrips() const {

@@ -64,6 +64,12 @@ public:
 
     /// Strips of this wheel not yet faded away (open or closed).
     int liveStrips() const;
+    /// Faded strips kept for reuse (objects, meshes and arrays made once, then laid again).
+    int spareStrips() const;
+    /// Strips opened since creation (new or reused).
+    long long stripsStarted() const { return started_; }
+    /// Takes back a strip that has faded out: it is hidden and kept for the next start.
+    void Recycle(GameObject& strip);
     /// The strip length L in vertex pairs' units (GlobalControl's, rounded up to even, >= 2).
     static int StripLength();
     /// Summed emission of the debris systems / of the sparks now, particles a second.
@@ -83,6 +89,8 @@ private:
     void Upload(bool all);
     void SetEmission();
     void MakeDefaultMaterials();
+    GameObject& TakeStrip(Transform* ground);
+    GameObject& NewStrip(Transform* ground, const char* name);
 
     Transform* tr_ = nullptr;
     Transform* curMarkTr_ = nullptr;
@@ -93,6 +101,8 @@ private:
     std::vector<std::uint32_t> tris_;
     Vector3 leftPoint_{0.f}, rightPoint_{0.f}, leftPointPrev_{0.f}, rightPointPrev_{0.f};
     std::vector<Ref<GameObject>> strips_;
+    std::vector<Ref<GameObject>> spares_;
+    long long started_ = 0;
     bool reportedRow_ = false;
     bool reportedMaterials_ = false;
 };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "vehicle/CarRig.h"
 #include "vehicle/GlobalControl.h"
+#include "vehicle/TireMark.h"
 #include "vehicle/TireMarkCreate.h"
 #include "vehicle/Wheel.h"
 
@@ -103,6 +106,70 @@ TEST(TireMarkCreate, ARowChangeOrAFullStripStartsANewStripFromTheLastEdge) {
                   mats[static_cast<std::size_t>(c.nextRow)].get())
             << c.what << ": the new row's material";
     }
+    GlobalControl::tireMarkLengthStatic = 20;
+}
+
+// Strips that have faded are laid again: a second slide after the first one's strips are
+// gone makes no new objects, and nothing faded is found or drawn as a strip.
+TEST(TireMarkCreate, AFadedStripIsLaidAgainInsteadOfANewOne) {
+    Strip s(6);
+    const float fade = GlobalControl::tireFadeTimeStatic;
+    GlobalControl::tireFadeTimeStatic = 0.2f;
+    auto stripObjects = [&] {
+        int n = 0;
+        for (const auto& o : s.rig.engine.objects())
+            if (!o->destroyRequested() && o->GetComponent<TireMark>()) ++n;
+        return n;
+    };
+    s.Slide(3.f, 0, 12);  // two full strips and a third under way
+    s.Slide(0.f);         // the slide ends: the open strip closes
+    ASSERT_FALSE(s.b->creatingMark);
+    const int made = stripObjects();
+    ASSERT_GE(made, 3);
+    s.rig.Run(1.5);  // fade time, a second of fading and a little more
+    EXPECT_EQ(s.b->liveStrips(), 0);
+    EXPECT_EQ(s.b->spareStrips(), made);
+    EXPECT_FALSE(s.rig.engine.Find("Tire Mark")) << "a faded strip is no strip";
+    for (const auto& o : s.rig.engine.objects()) {
+        if (auto f = o->GetComponent<MeshFilter>(); f && o->GetComponent<TireMark>()) {
+            EXPECT_TRUE(f->mesh->indices.empty()) << "a spare draws nothing";
+        }
+    }
+
+    s.Slide(3.f, 1, 11);  // again, on another row, ending with a strip under way
+    EXPECT_TRUE(s.b->creatingMark);
+    EXPECT_EQ(stripObjects(), made) << "the spares were laid again";
+    EXPECT_EQ(s.b->liveStrips() + s.b->spareStrips(), made);
+    ASSERT_TRUE(s.b->curMark);
+    EXPECT_EQ(s.b->curMark->name, "Tire Mark");
+    EXPECT_EQ(s.b->curMark->GetComponent<MeshRenderer>()->material().get(), s.b->tireMarkMaterials[1].get())
+        << "a reused strip takes the new row's material";
+    TireMark* tm = s.b->curMark->GetComponent<TireMark>().get();
+    ASSERT_TRUE(tm);
+    EXPECT_EQ(tm->fadeTime, -1.f) << "an open strip never fades";
+    EXPECT_FALSE(tm->fading);
+    GlobalControl::tireFadeTimeStatic = fade;
+    GlobalControl::tireMarkLengthStatic = 20;
+}
+
+// A builder that goes (the wheel came off, the car was removed) takes its spares with it;
+// its closed strips fade on their own and then go too.
+TEST(TireMarkCreate, ABuilderThatGoesLeavesNoStripsBehind) {
+    Strip s(6);
+    const float fade = GlobalControl::tireFadeTimeStatic;
+    GlobalControl::tireFadeTimeStatic = 0.2f;
+    s.Slide(3.f, 0, 12);
+    s.Slide(0.f);
+    s.rig.Run(1.5);  // all faded: spares now
+    s.Slide(3.f, 0, 4);
+    s.Slide(0.f);  // one closed strip fading, the rest spare
+    ASSERT_GT(s.b->spareStrips(), 0);
+    ASSERT_GT(s.b->liveStrips(), 0);
+    s.rig.engine.Destroy(*s.b);
+    s.b = nullptr;
+    s.rig.Run(1.5);
+    for (const auto& o : s.rig.engine.objects()) EXPECT_FALSE(o->GetComponent<TireMark>()) << o->name;
+    GlobalControl::tireFadeTimeStatic = fade;
     GlobalControl::tireMarkLengthStatic = 20;
 }
 
