@@ -49,6 +49,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/desktop/UiRenderer.h"
+#include "content/SceneKit.h"
+#include "vehicle/Skidmarks.h"
 
 namespace {
 
@@ -74,6 +76,8 @@ struct Options {
     /// The cars as the game draws them (its glTF models, TrophyTruck and Teshka in turn), or
     /// the former stand-ins: a box with four cylinders.
     bool boxCars = false;
+    /// After the two runs, a third with the cars laying tracks and strips behind their wheels.
+    bool marks = false;
 };
 
 /// A small deterministic generator, so every run builds the same city.
@@ -296,6 +300,125 @@ void Pose(Scene& scene, float t) {
     if (scene.speedText) scene.speedText->text = std::to_string(120 + static_cast<int>(t * 40.f)) + " km/h";
 }
 
+/// Tracks and strips as the cars' wheels lay them in a drift: every wheel lays a section
+/// into the scene's "Skid" ring each frame (one dynamic mesh, one draw) and keeps a strip
+/// open, a ladder of 20 vertices rewritten every frame with an edge fixed every 0.1 s; a
+/// full strip closes, stays 4 s and fades over 1 s while the next one opens, and the
+/// faded ones are laid again, as the strip builders do. So about six strips a wheel are on
+/// screen at once, 150 small transparent meshes for the six cars.
+class MarkLayer {
+public:
+    static constexpr int kEdges = 10;  // vertex pairs in a strip
+    static constexpr int kStripsPerWheel = 6;
+    static constexpr float kEdgeSeconds = 0.1f, kFadeSeconds = 4.f;
+
+    MarkLayer(Engine& engine, const Scene& scene) : scene_(scene) {
+        GameObject& skid = SceneKit::SkidMarks(engine);
+        skid_ = skid.GetComponent<Skidmarks>().get();
+        objects_.push_back(&skid);
+        auto rubber = std::make_shared<Material>("tire mark", Color{0.04f, 0.04f, 0.045f, 0.85f});
+        rubber->transparent = true;
+        rubber->lit = false;
+        rubber->doubleSided = true;
+        wheels_.resize(scene.cars.size() * 4);
+        for (Wheel& w : wheels_)
+            for (int k = 0; k < kStripsPerWheel; ++k) {
+                GameObject& go = engine.CreateGameObject("Tire Mark");
+                objects_.push_back(&go);
+                MeshRenderer& r = go.AddComponent<MeshRenderer>();
+                r.castShadows = false;
+                r.SetMaterial(rubber);
+                auto mesh = std::make_shared<Mesh>();
+                mesh->dynamic = true;
+                mesh->positions.assign(2 * kEdges, Vector3(0.f));
+                mesh->normals.assign(2 * kEdges, kVectorUp);
+                mesh->colors.assign(2 * kEdges, Color{1.f, 1.f, 1.f, 0.f});
+                mesh->uvs.assign(2 * kEdges, Vector2(0.f));
+                for (int e = 0; e + 1 < kEdges; ++e) {
+                    const auto a = static_cast<std::uint32_t>(2 * e);
+                    mesh->indices.insert(mesh->indices.end(), {a, a + 3, a + 1, a, a + 2, a + 3});
+                }
+                go.AddComponent<MeshFilter>().mesh = mesh;
+                w.strips.push_back({mesh, -1.f});
+            }
+    }
+
+    /// Lays this frame's marks under every wheel (`dt` seconds after the last frame).
+    void Lay(float dt) {
+        for (std::size_t c = 0; c < scene_.cars.size(); ++c) {
+            const Transform& car = *scene_.cars[c];
+            for (int k = 0; k < 4; ++k) {
+                Wheel& w = wheels_[4 * c + static_cast<std::size_t>(k)];
+                const Vector3 side = car.right() * (k % 2 == 0 ? -0.95f : 0.95f);
+                const Vector3 at = Vector3(car.position().x, 0.03f, car.position().z) + side +
+                                   car.forward() * (k < 2 ? 1.4f : -1.4f);
+                w.lastSkid = skid_->AddSkidMark(at, kVectorUp, 1.f, w.lastSkid, true);
+                LayStrip(w, at, car.right() * 0.19f, dt);
+            }
+        }
+    }
+
+    /// Puts every mark (the ring and the strips) on the screen or takes it off.
+    void Show(bool shown) {
+        for (GameObject* go : objects_) go->SetActive(shown);
+    }
+
+private:
+    struct Strip {
+        std::shared_ptr<Mesh> mesh;
+        float fade;  // seconds before it fades; -1 while open or spare
+        float alpha = 0.f;
+    };
+    struct Wheel {
+        std::vector<Strip> strips;
+        int open = 0, edge = 0, lastSkid = -1;
+        float gap = 0.f;
+    };
+
+    void LayStrip(Wheel& w, const Vector3& at, const Vector3& across, float dt) {
+        for (std::size_t i = 0; i < w.strips.size(); ++i) {
+            Strip& s = w.strips[i];
+            if (static_cast<int>(i) == w.open) continue;
+            if (s.fade > 0.f) {
+                s.fade = std::max(s.fade - dt, 0.f);
+            } else if (s.fade == 0.f && s.alpha > 0.f) {
+                s.alpha -= dt;
+                for (Color& col : s.mesh->colors) col.a = std::max(col.a - dt, 0.f);
+                s.mesh->MarkChanged();
+            }
+        }
+        Strip& s = w.strips[static_cast<std::size_t>(w.open)];
+        w.gap -= dt;
+        if (w.gap <= 0.f) {
+            w.gap = kEdgeSeconds;
+            if (++w.edge == kEdges) {  // full: it fades, the oldest strip is laid again
+                s.fade = kFadeSeconds;
+                s.alpha = 1.f;
+                w.open = (w.open + 1) % kStripsPerWheel;
+                w.edge = 0;
+                Strip& next = w.strips[static_cast<std::size_t>(w.open)];
+                next.fade = -1.f;
+                for (Color& col : next.mesh->colors) col.a = 0.f;
+                LayStrip(w, at, across, 0.f);
+                return;
+            }
+        }
+        // The open edge follows the tyre; everything past it is folded onto it.
+        for (int e = w.edge; e < kEdges; ++e) {
+            s.mesh->positions[static_cast<std::size_t>(2 * e)] = at + across;
+            s.mesh->positions[static_cast<std::size_t>(2 * e + 1)] = at - across;
+            s.mesh->colors[static_cast<std::size_t>(2 * e)].a = s.mesh->colors[static_cast<std::size_t>(2 * e + 1)].a =
+                e == w.edge && e > 1 ? 0.9f : 0.f;
+        }
+        s.mesh->MarkChanged();
+    }
+
+    const Scene& scene_;
+    Skidmarks* skid_ = nullptr;
+    std::vector<Wheel> wheels_;
+    std::vector<GameObject*> objects_;
+};
+
 struct Summary {
     double mean = 0, median = 0, p95 = 0, min = 0;
 };
@@ -343,14 +466,19 @@ double ThreadCpuMilliseconds() {
 
 struct Samples {
     std::vector<double> frame, shadow, main, post, ui;
+    /// With marks: the frames drawn with the marks taken away (every other frame).
+    std::vector<double> frameWithout;
     double drawCalls = 0, triangles = 0;
     /// CPU time per timed frame of all threads, and of the main thread, milliseconds.
     double cpuPerFrame = 0;
     double mainThreadCpuPerFrame = 0;
 };
 
-/// Runs warm-up then timed frames along the ring; returns the per-frame figures.
-Samples Run(Engine& engine, DesktopRenderer& renderer, Scene& scene, const Options& o, bool passTiming) {
+/// Runs warm-up then timed frames along the ring; returns the per-frame figures. With
+/// `marks`, every other frame lays and draws them and the frames between draw without them
+/// (`frameWithout`), so both see the same load on a shared machine.
+Samples Run(Engine& engine, DesktopRenderer& renderer, Scene& scene, const Options& o, bool passTiming,
+            MarkLayer* marks = nullptr) {
     using Clock = std::chrono::steady_clock;
     renderer.SetSynchronousPassTiming(passTiming);
     Samples s;
@@ -364,8 +492,11 @@ Samples Run(Engine& engine, DesktopRenderer& renderer, Scene& scene, const Optio
         }
         const float t = timed ? static_cast<float>(i - o.warmup) / static_cast<float>(o.frames)
                               : static_cast<float>(i) / static_cast<float>(o.warmup);
+        const bool shown = marks && i % 2 == 0;
+        if (marks) marks->Show(shown);
         const auto start = Clock::now();
         Pose(scene, t);
+        if (shown) marks->Lay(2.f / 60.f);
         if (!passTiming && i == total - 1 && !o.screenshot.empty()) renderer.RequestScreenshot(o.screenshot);
         renderer.BeginFrame();
         engine.RunFrame(1.0 / 60.0);
@@ -376,6 +507,10 @@ Samples Run(Engine& engine, DesktopRenderer& renderer, Scene& scene, const Optio
         if (!timed) continue;
         // Pass times of frame i arrive with BeginFrame of frame i + 1; one frame of lag does
         // not matter over a loop of hundreds.
+        if (marks && !shown) {
+            s.frameWithout.push_back(ms);
+            continue;
+        }
         const RenderStats& st = renderer.stats();
         s.frame.push_back(ms);
         s.shadow.push_back(std::max(0.0, st.shadowPassMilliseconds));
@@ -387,8 +522,8 @@ Samples Run(Engine& engine, DesktopRenderer& renderer, Scene& scene, const Optio
     }
     s.cpuPerFrame = (ProcessCpuMilliseconds() - cpuStart) / o.frames;
     s.mainThreadCpuPerFrame = (ThreadCpuMilliseconds() - threadStart) / o.frames;
-    s.drawCalls /= o.frames;
-    s.triangles /= o.frames;
+    s.drawCalls /= static_cast<double>(s.frame.size());
+    s.triangles /= static_cast<double>(s.frame.size());
     return s;
 }
 
@@ -416,6 +551,8 @@ int main(int argc, char** argv) {
     app.add_flag("--hdr", o.hdr, "Floating-point scene target with tone mapping");
     app.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
     app.add_flag("--box-cars", o.boxCars, "Draw the cars as a box and four cylinders instead of the game's models");
+    app.add_flag("--marks", o.marks,
+                 "Then run the same frames again with the cars laying skid-mark tracks and tyre-mark strips");
     CLI11_PARSE(app, argc, argv);
 
     Log::setEchoToStderr(true);
@@ -483,5 +620,25 @@ int main(int argc, char** argv) {
                 Summarise(passes.post).mean, Summarise(passes.ui).mean, frames.drawCalls, frames.triangles,
                 f.median < 16.0 ? "under 16 ms" : "OVER 16 ms");
     std::printf("load after: %s\n", loadAfter.c_str());
+
+    if (o.marks) {
+        // The same frames with marks: a longer warm-up fills the ring and brings the strips
+        // to their working number (laid, fading, spare) before the timing starts.
+        MarkLayer layer(engine, scene);
+        Options withMarks = o;
+        withMarks.warmup = std::max(o.warmup, 720);
+        withMarks.frames = 2 * o.frames;
+        withMarks.screenshot.clear();
+        const Samples marked = Run(engine, renderer, scene, withMarks, false, &layer);
+        std::printf("\nrun 3, whole frames, every other one with marks (a full ring of 2560 sections, about "
+                    "6 strips a wheel), %d frames each:\n", o.frames);
+        PrintRow("marks", marked.frame);
+        PrintRow("none", marked.frameWithout);
+        std::printf("  with marks: draw calls %.0f, triangles %.0f per frame\n", marked.drawCalls, marked.triangles);
+        const double with = Summarise(marked.frame).median, none = Summarise(marked.frameWithout).median;
+        std::printf("marks: median %.2f ms against %.2f ms without: %+.1f %% (%s)\n", with, none,
+                    100.0 * (with / none - 1.0), with <= none * 1.1 ? "within 10 %" : "OVER 10 %");
+        std::printf("load after marks: %s\n", LoadAverage().c_str());
+    }
     return 0;
 }

@@ -140,7 +140,7 @@ void Skidmarks::UpdateSkidmarksMesh(int slot) {
             m.colors[v + k] = Color{0.f, 0.f, 0.f, 0.f};
         }
         meshUpdated = true;
-        marksMesh_->MarkChanged();
+        marksMesh_->MarkChanged(v, 4);
         return;
     }
     const MarkSection& l = skidmarks_[static_cast<std::size_t>(c.LastIndex)];
@@ -159,8 +159,8 @@ void Skidmarks::UpdateSkidmarksMesh(int slot) {
     m.uvs[v + 3] = Vector2(u1, 1.f);
     meshUpdated = true;
     // Bumped at once (a counter), so the frame that laid it draws it; the renderer uploads
-    // once per frame whatever the count.
-    m.MarkChanged();
+    // once per frame whatever the count, and only the slots written since its last upload.
+    m.MarkChanged(v, 4);
 }
 
 void Skidmarks::LateUpdate() {

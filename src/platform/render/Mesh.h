@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,7 +46,36 @@ public:
 
     /// Increases with every MarkChanged; the renderer re-uploads when it differs.
     std::uint64_t version() const { return version_; }
-    void MarkChanged() { ++version_; }
+    void MarkChanged() {
+        ++version_;
+        rangeOpen_ = false;
+    }
+    /// Only the vertex attributes of `count` vertices from `first` changed (the index list and
+    /// the array sizes did not). A renderer that holds the version before such changes may
+    /// upload just the range they cover together (a big dynamic mesh edited in small places,
+    /// such as the skid marks); any other change makes it upload the whole mesh.
+    void MarkChanged(std::size_t first, std::size_t count) {
+        if (!rangeOpen_) {
+            rangeOpen_ = true;
+            rangeBase_ = version_;
+            rangeFirst_ = first;
+            rangeEnd_ = first + count;
+        } else {
+            rangeFirst_ = std::min(rangeFirst_, first);
+            rangeEnd_ = std::max(rangeEnd_, first + count);
+        }
+        ++version_;
+    }
+    /// For a renderer that uploaded version `uploaded`: true, with the vertex range to send,
+    /// when only ranged changes followed it; false when it needs the whole mesh.
+    bool ChangedRangeSince(std::uint64_t uploaded, std::size_t& first, std::size_t& count) const {
+        if (!rangeOpen_ || uploaded != rangeBase_ || rangeEnd_ > positions.size()) return false;
+        first = rangeFirst_;
+        count = rangeEnd_ - rangeFirst_;
+        return true;
+    }
+    /// The renderer has the current version: later ranged changes build on it.
+    void ForgetChangedRange() { rangeOpen_ = false; }
 
     std::size_t vertexCount() const { return positions.size(); }
     std::size_t triangleCount() const { return indices.size() / 3; }
@@ -67,6 +97,9 @@ public:
 
 private:
     std::uint64_t version_ = 1;
+    bool rangeOpen_ = false;
+    std::uint64_t rangeBase_ = 0;
+    std::size_t rangeFirst_ = 0, rangeEnd_ = 0;
 };
 
 } // namespace tv

@@ -145,10 +145,14 @@ GlMesh* DesktopRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     }
     e.lastUsed = frame_;
     if (e.gpu->uploadedVersion != mesh->version()) {
-        if (!e.gpu->Upload(*mesh)) {
+        std::size_t first = 0, count = 0;
+        const bool ranged = mesh->ChangedRangeSince(e.gpu->uploadedVersion, first, count) &&
+                            e.gpu->UploadVertexRange(*mesh, first, count);
+        if (!ranged && !e.gpu->Upload(*mesh)) {
             const std::string problem = mesh->Validate();
             if (reported_.insert(problem).second) Log::error("renderer: not drawn: " + problem);
         }
+        mesh->ForgetChangedRange();
     }
     return e.gpu->valid ? e.gpu.get() : nullptr;
 }

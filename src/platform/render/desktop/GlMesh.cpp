@@ -83,6 +83,32 @@ bool GlMesh::Upload(const Mesh& mesh, std::size_t clusterFrom) {
     }
     glBindVertexArray(0);
     indexCount = static_cast<std::uint32_t>(mesh.indices.size());
+    vertexCount_ = mesh.positions.size();
+    return true;
+}
+
+bool GlMesh::UploadVertexRange(const Mesh& mesh, std::size_t first, std::size_t count) {
+    const std::size_t n = mesh.positions.size();
+    if (!valid || !mesh.dynamic || n != vertexCount_ || mesh.indices.size() != indexCount || first + count > n ||
+        (mesh.normals.size() != n && !mesh.normals.empty()) || (mesh.colors.size() != n && !mesh.colors.empty()) ||
+        (mesh.uvs.size() != n && !mesh.uvs.empty()))
+        return false;
+    uploadedVersion = mesh.version();
+    if (count == 0) return true;
+    std::vector<Vertex> v(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = first + k;
+        const Vector3& p = mesh.positions[i];
+        bounds.Encapsulate(p);  // grows only: a culling box that is a little large is harmless
+        const Vector3 nrm = mesh.normals.empty() ? kVectorUp : mesh.normals[i];
+        const Color c = mesh.colors.empty() ? Color{} : mesh.colors[i];
+        const Vector2 uv = mesh.uvs.empty() ? Vector2(0.f) : mesh.uvs[i];
+        v[k] = Vertex{{p.x, p.y, p.z}, {nrm.x, nrm.y, nrm.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>(count * sizeof(Vertex)), v.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
 }
 

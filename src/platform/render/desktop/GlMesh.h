@@ -23,6 +23,9 @@ public:
     /// Uploads the mesh; false (and nothing drawn) when the mesh does not validate. Static
     /// meshes without sub-meshes of at least `clusterFrom` triangles are stored in clusters.
     bool Upload(const Mesh& mesh, std::size_t clusterFrom = MeshClusters::kMinimumTriangles);
+    /// Uploads the vertex attributes of `count` vertices from `first` of a dynamic mesh
+    /// uploaded whole before with the same array sizes; false (nothing sent) otherwise.
+    bool UploadVertexRange(const Mesh& mesh, std::size_t first, std::size_t count);
     /// Draws `count` indices from `first` (whole triangles).
     void Draw(std::uint32_t first, std::uint32_t count) const;
 
@@ -44,6 +47,7 @@ public:
 
 private:
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::size_t vertexCount_ = 0;
     std::size_t vertexCapacity_ = 0, indexCapacity_ = 0;
 };
 

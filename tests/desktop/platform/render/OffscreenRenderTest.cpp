@@ -77,6 +77,47 @@ protected:
     Camera* camera = nullptr;
 };
 
+// A big dynamic mesh edited in one place (the skid marks) sends only the vertices written;
+// what is drawn is what a whole upload would draw, and a whole change afterwards still lands.
+TEST_F(OffscreenRender, ADynamicMeshEditedInOnePlaceDrawsTheEdit) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->dynamic = true;
+    // Two flat unlit quads on the ground, left (x -2) and right (x +2), both blue.
+    for (float x : {-2.f, 2.f}) {
+        const auto base = static_cast<std::uint32_t>(mesh->positions.size());
+        for (const Vector3 corner : {Vector3(-0.6f, 0.f, -0.6f), Vector3(0.6f, 0.f, -0.6f), Vector3(-0.6f, 0.f, 0.6f),
+                                     Vector3(0.6f, 0.f, 0.6f)}) {
+            mesh->positions.push_back(Vector3(x, 0.02f, 0.f) + corner);
+            mesh->normals.push_back(kVectorUp);
+            mesh->colors.push_back(Color{0.f, 0.f, 1.f, 1.f});
+        }
+        for (std::uint32_t k : {0u, 2u, 1u, 2u, 3u, 1u}) mesh->indices.push_back(base + k);
+    }
+    GameObject& go = engine->CreateGameObject("Marks");
+    go.AddComponent<MeshFilter>().mesh = mesh;
+    auto material = std::make_shared<Material>("marks", Color{1.f, 1.f, 1.f, 1.f});
+    material->lit = false;
+    material->doubleSided = true;
+    go.AddComponent<MeshRenderer>().SetMaterial(material);
+    const Vector3 left(-2.f, 0.02f, 0.f), right(2.f, 0.02f, 0.f);
+    Pixels p = Frame();
+    EXPECT_GT(p.At(Screen(left)).b, 0.8f);
+    EXPECT_GT(p.At(Screen(right)).b, 0.8f);
+
+    for (std::size_t i = 4; i < 8; ++i) mesh->colors[i] = Color{0.f, 1.f, 0.f, 1.f};
+    mesh->MarkChanged(4, 4);
+    p = Frame();
+    EXPECT_GT(p.At(Screen(left)).b, 0.8f) << "the left quad is untouched";
+    EXPECT_GT(p.At(Screen(right)).g, 0.8f) << "the right quad turned green";
+    EXPECT_LT(p.At(Screen(right)).b, 0.2f);
+
+    for (std::size_t i = 0; i < 4; ++i) mesh->colors[i] = Color{1.f, 0.f, 0.f, 1.f};
+    mesh->MarkChanged();
+    p = Frame();
+    EXPECT_GT(p.At(Screen(left)).r, 0.8f) << "a whole change is drawn whole";
+    EXPECT_GT(p.At(Screen(right)).g, 0.8f);
+}
+
 TEST_F(OffscreenRender, ImageIsNotBlank) {
     const Pixels p = Frame();
     std::set<std::uint32_t> colours;
