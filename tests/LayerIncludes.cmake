@@ -1,13 +1,103 @@
 # Checks the include arrows of the layers: run as `cmake -DROOT=<repo> -P LayerIncludes.cmake`.
-# - src/platform never includes game code (the subsystem folders, content, app).
+# Each folder under src/ is a layer with its own library (src/CMakeLists.txt); a file may
+# include its own layer and the layers listed for it below, nothing else:
+# - the platform never includes game code; its layers build on core and on each other as
+#   listed; the desktop back-ends (platform/*/desktop) may use any platform layer;
+# - a game folder includes the platform (no desktop back-end) and the folders it builds on;
+#   a lower folder reaches a higher one only through an interface it owns itself (the
+#   menu camera, the countdown's listener, the car's AI driver);
 # - src/platform/db and src/platform/services (which the server links without the engine)
 #   include from the platform only the log, the JSON reader, the engine-module interface,
-#   and each other.
-# - server/ includes only server/, src/platform/db and those same core headers: no engine,
-#   no window, GL, sound or game code.
-set(game_dirs vehicle race controls online shell menus records startup content app)
-set(records_core "platform/core/(Log|JsonReader|EngineModule)\\.h")
+#   and each other; src/platform/net only the log;
+# - server/ includes only server/, src/platform/db, src/platform/net and those same core
+#   headers: no engine, no window, GL, sound or game code.
+cmake_policy(SET CMP0057 NEW)
+set(platform core physics prefs input render ui audio anim fx db services net)
+set(allowed_platform_core "")
+set(allowed_platform_physics core)
+set(allowed_platform_prefs core)
+set(allowed_platform_input core)
+set(allowed_platform_render core)
+set(allowed_platform_ui core input render)
+set(allowed_platform_audio core)
+set(allowed_platform_anim core)
+set(allowed_platform_fx core render)
+# db, services and net: the stricter rules below.
+set(allowed_platform_db core db)
+set(allowed_platform_services core db)
+set(allowed_platform_net core)
+
+set(game_platform "")
+foreach(p ${platform})
+  list(APPEND game_platform platform/${p})
+endforeach()
+set(allowed_vehicle ${game_platform})
+set(allowed_shell ${game_platform})
+set(allowed_menus ${game_platform} shell)
+set(allowed_controls ${game_platform} vehicle menus shell)
+set(allowed_race ${game_platform} vehicle controls menus shell)
+set(allowed_online ${game_platform} vehicle controls menus shell)
+set(allowed_records ${game_platform} menus shell)
+set(allowed_startup ${game_platform} online vehicle controls menus shell)
+set(allowed_content ${game_platform} vehicle race controls online shell menus records startup)
 set(failures "")
+
+# The layer of a path under src/: "platform/<name>", "platform/<name>/desktop" or the
+# game folder.
+function(layer_of path out)
+  if(path MATCHES "^platform/([^/]+)/desktop/")
+    set(${out} "platform/${CMAKE_MATCH_1}/desktop" PARENT_SCOPE)
+  elseif(path MATCHES "^platform/([^/]+)/")
+    set(${out} "platform/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  elseif(path MATCHES "^([^/]+)/")
+    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(check_arrows)
+  file(GLOB_RECURSE files "${ROOT}/src/*.h" "${ROOT}/src/*.cpp")
+  foreach(file ${files})
+    file(RELATIVE_PATH rel "${ROOT}/src" "${file}")
+    layer_of("${rel}" from)
+    if(from STREQUAL "app" OR from STREQUAL "")
+      continue()
+    endif()
+    if(from MATCHES "^platform/[^/]+/desktop$")
+      set(allowed ${game_platform})
+      foreach(p ${platform})
+        list(APPEND allowed platform/${p}/desktop)
+      endforeach()
+    elseif(from MATCHES "^platform/(.+)$")
+      set(allowed "")
+      foreach(p ${allowed_platform_${CMAKE_MATCH_1}})
+        list(APPEND allowed platform/${p})
+      endforeach()
+    else()
+      set(allowed ${allowed_${from}})
+    endif()
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+      if(NOT EXISTS "${ROOT}/src/${header}")
+        continue()  # a header of its own folder or of a library
+      endif()
+      layer_of("${header}" to)
+      if(to STREQUAL from OR to IN_LIST allowed)
+        continue()
+      endif()
+      string(REPLACE ";" ", " may "${allowed}")
+      string(REPLACE ";" ", " whole_platform "${game_platform}")
+      string(REPLACE "${whole_platform}" "the platform" may "${may}")
+      if(may STREQUAL "")
+        set(may "nothing else")
+      endif()
+      list(APPEND failures "src/${rel}: includes \"${header}\" (${from} may use ${may})")
+    endforeach()
+  endforeach()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
 
 function(check_tree dir allowed_regex what)
   file(GLOB_RECURSE files "${ROOT}/${dir}/*.h" "${ROOT}/${dir}/*.cpp")
@@ -24,8 +114,8 @@ function(check_tree dir allowed_regex what)
   endforeach()
 endfunction()
 
-string(REPLACE ";" "|" game_alternatives "${game_dirs}")
-check_tree(src/platform "^(platform/|[^/]+$)" "the platform includes no game code")
+check_arrows()
+set(records_core "platform/core/(Log|JsonReader|EngineModule)\\.h")
 foreach(sub db services)
   check_tree(src/platform/${sub} "^(${records_core}|platform/db/|platform/services/)"
              "the records client stands apart from the engine")
@@ -34,6 +124,7 @@ check_tree(src/platform/net "^(platform/core/Log\\.h|platform/net/)" "the wire f
 check_tree(server "^(server/|platform/db/|platform/net/|${records_core})" "the server links no engine, graphics or game code")
 
 if(failures)
+  list(REMOVE_DUPLICATES failures)
   list(JOIN failures "\n  " text)
   message(FATAL_ERROR "Layer includes broken:\n  ${text}")
 endif()

@@ -1,0 +1,3 @@
+#pragma once
+#include "race/RankManager.h"
+#include "vehicle/VehicleParent.h"

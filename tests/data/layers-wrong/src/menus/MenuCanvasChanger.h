@@ -1,0 +1,3 @@
+#pragma once
+#include "controls/MobileInputGet.h"
+#include "shell/AppSettings.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "vehicle/VehicleParent.h"
+#include "platform/core/Engine.h"
