@@ -367,11 +367,12 @@ std::optional<RaceLinePlanner::Plan> RaceLinePlanner::Make(const CityMap& map, c
             kinds.push_back(*kind);
             since = 0.f;
         }
-        // Speed factors, the throttle towards each point: full on the straights; a braking
-        // point's factor is the one before it over its corner's brake ratio, so the pulse
-        // runs until the arc starts; the arc is no slower (a slower point would brake
-        // again) and holds part throttle to the apex, so a car that came in slow does not
-        // crawl round; out of the apex the throttle opens.
+        // Speed factors, the throttle towards each point: full on the straights and to the
+        // braking point; the arc's first point, which the driver heads for from the braking
+        // point, carries 1 / the brake ratio, so the pulse runs from the braking point until
+        // the arc starts; the arc holds the part throttle that keeps its corner speed, never
+        // below arcThrottle, so a car that came in slow does not crawl round; out of the apex
+        // the throttle opens to arcExitThrottle at least.
         const std::size_t m = points.size();
         std::size_t first = 0;
         while (first < m && kinds[first] != Kind::Straight) ++first;
@@ -379,19 +380,25 @@ std::optional<RaceLinePlanner::Plan> RaceLinePlanner::Make(const CityMap& map, c
             error = "lane " + std::to_string(lane + 1) + " has no straight";
             return std::nullopt;
         }
+        auto cruise = [&](float speed) { return std::clamp(speed / s.car.cornerCruise, s.arcThrottle, 1.f); };
         float factor = 1.f;
         for (std::size_t k = 0; k < m; ++k) {
             const std::size_t i = (first + k) % m;
             switch (kinds[i]) {
             case Kind::Straight: factor = 1.f; break;
-            case Kind::BrakeStart:
-                factor /= brakes[static_cast<std::size_t>(points[(i + 1) % m].corner)].ratio;
-                break;
+            case Kind::BrakeStart: break;
             case Kind::Entry:
-            case Kind::ArcIn: factor = std::max(factor, s.arcThrottle); break;
-            case Kind::Apex:
+                // From the braking point's factor (full, or an arc's exit throttle when the
+                // corner before is close) down by the brake ratio.
+                if (kinds[(i + m - 1) % m] == Kind::BrakeStart)
+                    factor = std::min(cruise(points[i].speed),
+                                      factor / brakes[static_cast<std::size_t>(points[i].corner)].ratio);
+                else factor = cruise(points[i].speed);
+                break;
+            case Kind::ArcIn:
+            case Kind::Apex: factor = cruise(points[i].speed); break;
             case Kind::ArcOut:
-            case Kind::Exit: factor = std::max(factor, s.arcExitThrottle); break;
+            case Kind::Exit: factor = std::max(cruise(points[i].speed), s.arcExitThrottle); break;
             }
             points[i].waypoint.speed = factor;
         }

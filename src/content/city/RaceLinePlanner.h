@@ -20,10 +20,14 @@ namespace tv {
 /// map file; nothing else in the map changes. A street, crossing or prop that leaves no
 /// open road for a lane is an error naming the lane and the place.
 ///
-/// The AI driver brakes by time, not by speed: reaching a point with a lower factor brakes
-/// at 0.2 x (old factor / new factor) and lets off by 0.2 a second. So each corner gets one
-/// braking point whose ratio is sized for the speed to lose, and the corner's first point
-/// (no slower) ends the braking there.
+/// The AI driver brakes by time, not by speed, and the factor of the point it is heading for
+/// is the one in force: once it reaches a point, heading for a slower one brakes at 0.2 x
+/// (old factor / new factor), letting off by 0.2 a second, until that point is reached. So
+/// each corner gets a braking point where the braking starts, no point between it and the
+/// corner, and the corner's first point carries the lower factor, sized for the speed to
+/// lose; the arc's next point (no slower) ends the braking. On the arcs the factor is a part
+/// throttle: the engine's target revs follow the throttle, so it holds a share of the corner
+/// gear's top speed.
 class RaceLinePlanner {
 public:
     /// What the AI's car does on this map, measured in the headless race (both cars; the
@@ -31,15 +35,20 @@ public:
     struct Car {
         /// Sideways acceleration the driver holds through a corner arc, m/s^2 (> 0); below
         /// the tyres' limit, as its steering follows the arc's points with a lag.
-        float grip = 4.5f;
-        /// Deceleration the planning counts on for a full brake, m/s^2 (> 0): the tyres give
-        /// about 9 at speed, drag and the lifted throttle the rest; measured over whole
-        /// braking zones.
-        float fullBrake = 15.f;
+        float grip = 5.f;
+        /// Deceleration the planning counts on for a full brake, m/s^2 (> 0): both cars stop
+        /// from 175 km/h at about 11 with the brake at half or more; a little less is planned,
+        /// as a car braking in traffic or off line does not get all of it.
+        float fullBrake = 9.f;
         /// Acceleration out of a corner, m/s^2 (> 0); about 5.5 up to 100 km/h.
         float acceleration = 5.5f;
         /// Top speed the profile allows, m/s (> 0).
         float topSpeed = 50.f;
+        /// Speed a full throttle holds in the gear corners are taken in, m/s (> 0): the
+        /// throttle sets the engine's target revs, so a part throttle holds about that share
+        /// of it (third gear tops out at 23-25 m/s; planned a little above, so the arcs' part
+        /// throttle holds a car somewhat below its corner speed).
+        float cornerCruise = 35.f;
     };
 
     struct Settings {
@@ -64,9 +73,10 @@ public:
         /// Largest brake ratio a braking point asks for (> 1): a car that comes in slower
         /// than planned must not brake to a stop.
         float maxBrakeRatio = 2.5f;
-        /// Throttle factor at least into an arc's apex, and out of it (0..1).
+        /// Throttle factor at least on a corner arc, and out of its apex (0..1). Below 0.5 a
+        /// car coasts with the body's drag on; at 0.5 and more it holds the corner gear.
         float arcThrottle = 0.5f;
-        float arcExitThrottle = 0.45f;
+        float arcExitThrottle = 0.8f;
         /// The lanes' waypoint 2 (where a driver starts) is the first one beyond this race
         /// line marker.
         int startMarker = 1;
@@ -92,7 +102,7 @@ public:
         float distance = 0.f;
         /// The point lies on a corner arc (index into Plan::corners), or -1.
         int corner = -1;
-        /// The car brakes on the way to this point.
+        /// The car starts braking here (for the corner this point's next one starts).
         bool braking = false;
     };
 

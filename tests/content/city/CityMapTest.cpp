@@ -80,9 +80,20 @@ TEST(CityMap, EveryAiLaneSlowsDownBeforeItsCorners) {
         for (std::size_t i = 0; i < n; ++i) {
             if (!turnsAt(i) || turnsAt((i + n - 1) % n)) continue;  // the first point of a turn
             ++corners;
-            const auto& before = lane[(i + lane.size() - 1) % lane.size()];
-            EXPECT_LT(lane[i].speed, 0.7f) << "lane " << l << " waypoint " << i;
-            EXPECT_LT(before.speed, 1.f) << "lane " << l << " waypoint before " << i;
+            // The driver brakes while it heads for a slower point: on the last 200 m into the
+            // turn (its first point included) the factor drops to a quarter less or lower, and
+            // the turn is driven towards at a part throttle (from its first point on, or from
+            // the next when the turn starts at its braking point).
+            EXPECT_LT(std::min(lane[i].speed, lane[(i + 1) % n].speed), 0.7f) << "lane " << l << " waypoint " << i;
+            bool brakesInto = false;
+            float back = 0.f;
+            for (std::size_t k = 0; k < n && back < 200.f && !brakesInto; ++k) {
+                const auto& to = lane[(i + n - k) % n];
+                const auto& from = lane[(i + 2 * n - k - 1) % n];
+                brakesInto = to.speed * 1.25f <= from.speed;
+                back += glm::length(to.at - from.at);
+            }
+            EXPECT_TRUE(brakesInto) << "lane " << l << " waypoint " << i;
         }
         EXPECT_GE(corners, 6) << "lane " << l;
     }

@@ -51,14 +51,16 @@ TEST(RaceLinePlanner, ReadsTheLoopsEightTurnsOffTheRaceLine) {
     ASSERT_EQ(plan.lanes.size(), 4u);
 }
 
-/// The lowest speed factor on the way into `corner` in lane 1 (its braking point's), and
-/// the factor through its arc up to the apex.
+/// The speed factor the driver heads into `corner` with in lane 1 (that of the corner's
+/// first point, which it heads for from the braking point), and the lowest factor on the rest
+/// of its arc.
 std::pair<float, float> Factors(const RaceLinePlanner::Plan& plan, int corner) {
     float brake = 1.f, arc = 1.f;
     const auto& lane = plan.lanes[1];
     for (std::size_t i = 0; i < lane.size(); ++i) {
-        if (lane[i].braking && lane[(i + 1) % lane.size()].corner == corner) brake = std::min(brake, lane[i].waypoint.speed);
-        if (lane[i].corner == corner) arc = std::min(arc, lane[i].waypoint.speed);
+        const auto& next = lane[(i + 1) % lane.size()];
+        if (lane[i].braking && next.corner == corner) brake = std::min(brake, next.waypoint.speed);
+        else if (lane[i].corner == corner && next.corner == corner) arc = std::min(arc, next.waypoint.speed);
     }
     return {brake, arc};
 }
@@ -103,7 +105,9 @@ TEST(RaceLinePlanner, BrakingPointsStandBeforeTheirCornersOnTheStraight) {
             EXPECT_LT(lane[i].corner, 0) << "on the straight, not in a corner";
             ASSERT_GE(next.corner, 0) << "the next point starts the corner it brakes for";
             EXPECT_GT(lane[i].speed, next.speed) << "faster than the corner";
-            EXPECT_LT(lane[i].waypoint.speed, 1.f);
+            // The driver brakes while it heads for a slower point, so from here to the corner.
+            EXPECT_LT(next.waypoint.speed, lane[i].waypoint.speed) << "heading for the corner brakes";
+            EXPECT_LT(next.waypoint.speed, 1.f);
             // Towards the corner: the corner's entry lies ahead along the way in.
             const Vector2 in = plan.corners[static_cast<std::size_t>(next.corner)].in;
             EXPECT_GT(glm::dot(next.waypoint.at - lane[i].waypoint.at, in), 10.f);
