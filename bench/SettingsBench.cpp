@@ -28,7 +28,6 @@ void BM_SettingsPerCameraWithNothingChanged(benchmark::State& state) {
         [&](tv::AppSettings& a) { a.light = &light; });
     engine.RunFrame(1.0 / 60.0);
     for (auto _ : state) shell.SetRenderScale(camera);
-    tv::AppSettings::ResetShared();
 }
 BENCHMARK(BM_SettingsPerCameraWithNothingChanged);
 

@@ -295,9 +295,6 @@ HitCost TimeHits(tv::VehicleParent& car) {
 }
 
 RunResult RunOurs(int cars, const char* carName, HitCost* hits = nullptr, Marks marks = Marks::On) {
-    tv::TimeMaster::ResetShared();
-    tv::GlobalControl::ResetShared();
-    tv::GroundSurfaceMaster::surfaceTypesStatic.clear();
 
     tv::Engine engine;
     tv::SceneCatalog::RegisterTypes(engine);

@@ -53,12 +53,12 @@ nlohmann::json RenderState(Engine& engine) {
         out["frames_in_flight"] = s.maxQueuedFrames;
     }
     out["physics_step"] = engine.time().fixedDeltaTime;
-    const AppSettings* shell = AppSettings::Instance.get();
+    const AppSettings* shell = AppSettings::Instance(engine).get();
     const Light* light = shell ? shell->light.get() : nullptr;
     out["light_shadows"] = !light ? "" : light->shadows == Light::Shadows::None ? "none"
                                       : light->shadows == Light::Shadows::Hard  ? "hard"
                                                                                : "soft";
-    const Camera* camera = AppSettings::MainCamera.get();
+    const Camera* camera = AppSettings::MainCamera(engine).get();
     if (!camera) out["aa"] = "";
     else if (camera->antialiasing == Camera::Antialiasing::None) out["aa"] = "none";
     else
@@ -124,7 +124,7 @@ void FlowLog::SceneLoaded(Engine& engine) {
            {"index", s.buildIndex},
            {"name", s.name},
            {"time_scale", engine.time().timeScale},
-           {"paused", PauseSelector::isPaused}});
+           {"paused", PauseSelector::isPaused(engine)}});
 }
 
 void FlowLog::EndRender(Engine& engine) {
@@ -151,7 +151,7 @@ void FlowLog::End() {
            {"frame", engine_.time().frameCount},
            {"scene", {{"index", s.buildIndex}, {"name", s.name}}},
            {"time_scale", engine_.time().timeScale},
-           {"paused", PauseSelector::isPaused},
+           {"paused", PauseSelector::isPaused(engine_)},
            {"prefs", StoredPrefs(engine_.prefs())},
            {"render", render_.is_null() ? RenderState(engine_) : render_},
            {"profile", ProfileState(engine_.GetModule<GameServices>())},

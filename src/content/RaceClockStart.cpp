@@ -11,6 +11,6 @@ void RaceClockStart::Install(Engine& engine) {
     if (!engine.GetModule<RaceClockStart>()) engine.AddModule(std::make_unique<RaceClockStart>());
 }
 
-void RaceClockStart::OnCountdownGo(Engine&) { AppSettings::isStarted = true; }
+void RaceClockStart::OnCountdownGo(Engine& engine) { AppSettings::isStarted(engine) = true; }
 
 } // namespace tv

@@ -52,7 +52,7 @@ void RaceResults::Snapshot() {
         }
     }
     int place = 0;
-    if (const RankManager* rm = RankManager::instance.get()) {
+    if (const RankManager* rm = RankManager::instance(engine()).get()) {
         const auto& standings = rm->standings();
         for (std::size_t i = 0; i < standings.size(); ++i)
             if (standings[i].tag == RankManager::kPlayerTag) place = static_cast<int>(i) + 1;
@@ -66,10 +66,10 @@ void RaceResults::Update() {
     if (!bound_) Bind();
     if (!finished_) {
         Snapshot();
-        if (!RankManager::isFinished) return;
+        if (!RankManager::isFinished(engine())) return;
         finished_ = true;
         finishedAt_ = std::chrono::steady_clock::now();
-        if (const RankManager* rm = RankManager::instance.get()) {
+        if (const RankManager* rm = RankManager::instance(engine()).get()) {
             timeText_ = rm->allTime;
             if (const Text* t = rm->placeText.get())
                 if (int p = 0; std::sscanf(t->text.c_str(), "%d", &p) == 1) place_ = p;
@@ -97,9 +97,9 @@ void RaceResults::Write() {
     out["place"] = place_;
     out["time"] = finished_ ? std::max(RaceTimeOf(timeText_), 0) : 0;
     out["time_text"] = timeText_;
-    out["jumps"] = StuntDetect::jump;
-    out["drifts"] = StuntDetect::drift;
-    out["score"] = StuntDetect::drift + StuntDetect::jump;
+    out["jumps"] = StuntDetect::jump(engine());
+    out["drifts"] = StuntDetect::drift(engine());
+    out["score"] = StuntDetect::drift(engine()) + StuntDetect::jump(engine());
     out["sim_seconds"] = simSeconds_;
     nlohmann::ordered_json cars = nlohmann::ordered_json::array();
     const Ref<LapTimes> laps = engine().FindObjectOfType<LapTimes>();

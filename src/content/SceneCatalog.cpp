@@ -18,7 +18,6 @@
 #include "content/TelemetryRecorder.h"
 #include "content/TestScene.h"
 #include "controls/RegisterControlsTypes.h"
-#include "menus/MenuCanvasChanger.h"
 #include "menus/RegisterMenusTypes.h"
 #include "records/RegisterRecordsTypes.h"
 #include "platform/anim/RegisterAnimTypes.h"
@@ -31,23 +30,15 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/RegisterUiTypes.h"
-#include "race/PauseSelector.h"
-#include "race/RankManager.h"
 #include "race/RegisterRaceTypes.h"
 #include "race/Restart.h"
-#include "race/StuntDetect.h"
-#include "race/StuntManager.h"
-#include "race/WaypointsManager.h"
 #include "shell/AchievementsScreen.h"
 #include "shell/AppSettings.h"
 #include "shell/SettingsScreen.h"
 #include "shell/SceneFlow.h"
 #include "content/RaceClockStart.h"
 #include "startup/RegisterStartupTypes.h"
-#include "vehicle/GlobalControl.h"
-#include "vehicle/GroundSurfaceMaster.h"
 #include "vehicle/RegisterVehicleTypes.h"
-#include "vehicle/TimeMaster.h"
 
 namespace tv {
 
@@ -118,25 +109,10 @@ void SceneCatalog::RegisterAll(Engine& engine) { RegisterAll(engine, ContentOpti
 
 void SceneCatalog::RegisterAll(Engine& engine, const ContentOptions& options) {
     RegisterTypes(engine);
-    // Scene-wide values published by one scene's objects must not leak into the next scene.
-    engine.AddSceneLoadReset([&engine] {
-        // Whatever loads a scene (the shell, the restart control, F5, a script), it starts
-        // with time running: a load from the pause menu must not leave the next scene frozen.
-        engine.SetTimeScale(1.0);
-        TimeMaster::ResetShared();
-        GlobalControl::ResetShared();
-        GroundSurfaceMaster::surfaceTypesStatic.clear();
-        PauseSelector::ResetShared();
-        // Each race counts its own drift and jump metres.
-        StuntDetect::ResetShared();
-        StuntManager::ResetShared();
-        AppSettings::ResetShared();
-        MenuCanvasChanger::ResetShared();
-        // Positions and the finish flag belong to one race: free ride after a race must not
-        // hand the player's car to its AI driver.
-        RankManager::ResetShared();
-        WaypointsManager::ResetShared();
-    });
+    // Whatever loads a scene (the shell, the restart control, F5, a script), it starts with
+    // time running: a load from the pause menu must not leave the next scene frozen. (The
+    // class-wide values of the old scene are reset by the engine, each class's by its own.)
+    engine.AddSceneLoadReset([&engine] { engine.SetTimeScale(1.0); });
     const ContentOptions& o = options;
     SceneRegistry& scenes = engine.sceneRegistry();
     // The front door passes the driving flags on to the drive it leads to, so it names none

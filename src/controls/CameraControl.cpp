@@ -74,14 +74,14 @@ void CameraControl::FixedUpdate() {
     const VehicleParent& car = *vp;
     const Transform& norm = car.norm->transform();
     // Rates are tuned for 0.01 s steps; scale them so they hold per second at any step.
-    float F = TimeMaster::inverseFixedTimeFactor;
+    float F = TimeMaster::inverseFixedTimeFactor(engine());
     if (F <= 0.f) F = static_cast<float>(time().fixedDeltaTime / 0.01);
 
     if (car.groundedWheels > 0) {
         targetForward = norm.up();
         if (stayFlat) targetForward.y = 0.f;
     }
-    targetUp = stayFlat ? GlobalControl::worldUpDir : norm.forward();
+    targetUp = stayFlat ? GlobalControl::worldUpDir(engine()) : norm.forward();
 
     const Vector3 wantedLook = (xInput == 0.f && yInput == 0.f) ? kVectorForward
                                                                 : math::Normalized(Vector3(xInput, 0.f, yInput));

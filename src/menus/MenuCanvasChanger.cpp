@@ -2,6 +2,7 @@
 
 #include "menus/MenuCameraControl.h"
 #include "menus/MenuScrollChanger.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "shell/AppSettings.h"
@@ -10,7 +11,7 @@ namespace tv {
 
 TV_DEFINE_COMPONENT(MenuCanvasChanger)
 
-int MenuCanvasChanger::currentScene = 0;
+int& MenuCanvasChanger::currentScene(Engine& engine) { return engine.shared().Get<Shared>().currentScene; }
 
 void MenuCanvasChanger::Reflect(TypeBuilder<MenuCanvasChanger>& b) {
     b.Field("menu", &MenuCanvasChanger::menu)
@@ -39,7 +40,7 @@ void MenuCanvasChanger::ShowBack(bool shown) {
 }
 
 void MenuCanvasChanger::toMenu() {
-    currentScene = 0;
+    currentScene(engine()) = 0;
     SetAll(menu, true);
     SetAll(carChoosing, false);
     SetAll(raceChoosing, false);
@@ -47,7 +48,7 @@ void MenuCanvasChanger::toMenu() {
 
 void MenuCanvasChanger::toCarChoosing() {
     ShowBack(true);
-    currentScene = 1;
+    currentScene(engine()) = 1;
     SetAll(menu, false);
     // Signed, so a list of two or fewer switches nothing on.
     const int last = static_cast<int>(carChoosing.size()) - 3;
@@ -58,7 +59,7 @@ void MenuCanvasChanger::toCarChoosing() {
 
 void MenuCanvasChanger::toRaceChoosing() {
     ShowBack(true);
-    currentScene = 2;
+    currentScene(engine()) = 2;
     if (isFreeride) {
         if (AppSettings* shell = appSettings.get()) shell->toFreeride();
         else Log::error("MenuCanvasChanger on '" + gameObject().name + "': appSettings is not set; no free ride");
@@ -71,11 +72,11 @@ void MenuCanvasChanger::toRaceChoosing() {
 
 void MenuCanvasChanger::isFree(bool isfree) { isFreeride = isfree; }
 
-void MenuCanvasChanger::setCurrentScene(int i) { currentScene = i; }
+void MenuCanvasChanger::setCurrentScene(int i) { currentScene(engine()) = i; }
 
 void MenuCanvasChanger::getBack() {
     bool showBack = false;
-    switch (currentScene) {
+    switch (currentScene(engine())) {
     case 3:
         if (AppSettings* shell = appSettings.get()) shell->backFromSettings();
         break;

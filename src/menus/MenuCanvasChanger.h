@@ -30,10 +30,12 @@ public:
     Ref<MenuScrollChanger> menuScrollChanger;
     /// The player chose free ride rather than a race.
     bool isFreeride = false;
-    /// Current page: 0 main, 1 car choosing, 2 race choosing, 3 settings. Reset to 0 when a
-    /// scene loads.
-    static int currentScene;
-    static void ResetShared() { currentScene = 0; }
+    /// Class-wide values of one engine; back to page 0 when a scene loads.
+    struct Shared {
+        /// Current page: 0 main, 1 car choosing, 2 race choosing, 3 settings.
+        int currentScene = 0;
+    };
+    static int& currentScene(Engine& engine);
 
     void toMenu();
     void toCarChoosing();

@@ -75,7 +75,7 @@ float AngleBetween(const Vector3& a, const Vector3& b) {
 
 void FollowAI::Start() { StartSequence(WaitForStart(), "WaitForStart"); }
 
-bool FollowAI::CarIsHandedOver() const { return RankManager::isFinished; }
+bool FollowAI::CarIsHandedOver() const { return RankManager::isFinished(engine()); }
 
 void FollowAI::InitializeTarget() {
     const GameObject* t = target.get();
@@ -227,7 +227,7 @@ void FollowAI::PutDown() {
     }
     pose.SetPosition(ClearSpotNear(targetPoint, facing, *body));
     body->SetKinematic(true);
-    pose.SetRotation(math::LookRotation(facing, GlobalControl::worldUpDir));
+    pose.SetRotation(math::LookRotation(facing, GlobalControl::worldUpDir(engine())));
     body->SetVelocity(kVectorZero);
     body->SetAngularVelocity(kVectorZero);
     StartSequence(WaitForKinematic(), "WaitForKinematic");

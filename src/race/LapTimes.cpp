@@ -70,8 +70,9 @@ std::vector<const LapTimes::Car*> LapTimes::Order() const {
     std::vector<const Car*> order;
     for (const Car& c : cars_) order.push_back(&c);
     // Racing cars as the rank manager ranks them; a car it has not heard of goes last.
-    auto rank = [](const Car* c) {
-        if (const RankManager* rm = RankManager::instance.get()) {
+    const RankManager* rm = RankManager::instance(engine()).get();
+    auto rank = [rm](const Car* c) {
+        if (rm) {
             const auto& standings = rm->standings();
             for (std::size_t i = 0; i < standings.size(); ++i)
                 if (standings[i].name == c->name) return static_cast<int>(i);
@@ -132,7 +133,7 @@ void LapTimes::Update() {
     const float clock = RaceClock();
     for (Car& c : cars_) Count(c, clock);
     ShowHud(clock);
-    if (RankManager::isFinished) ShowTable();
+    if (RankManager::isFinished(engine())) ShowTable();
 }
 
 } // namespace tv

@@ -12,7 +12,7 @@
 
 namespace tv {
 
-bool PauseSelector::isPaused = false;
+bool& PauseSelector::isPaused(Engine& engine) { return engine.shared().Get<Shared>().isPaused; }
 
 namespace {
 
@@ -63,7 +63,7 @@ void PauseSelector::pauseClick() {
         photomodeBackClick();
         return;
     }
-    isPaused = true;
+    isPaused(engine()) = true;
     allAudioSources.clear();
     for (const Ref<AudioSource>& s : engine().FindObjectsOfType<AudioSource>())
         if (s->isActiveAndEnabled()) allAudioSources.push_back(s);
@@ -85,7 +85,7 @@ void PauseSelector::HoldListener(bool held) {
 }
 
 void PauseSelector::resumeClick() {
-    isPaused = false;
+    isPaused(engine()) = false;
     HoldListener(false);
     Rewind(resumeAnimator);
     engine().SetTimeScale(kRacingTimeScale);

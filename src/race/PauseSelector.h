@@ -29,8 +29,12 @@ public:
     /// Sources whose object name contains this stay muted after a pause (nitro sounds).
     static constexpr const char* kNitroSoundMark = "NOS";
 
-    /// The game is paused. Class-wide; cleared when a scene loads.
-    static bool isPaused;
+    /// Class-wide values of one engine; cleared when a scene loads.
+    struct Shared {
+        /// The game is paused.
+        bool isPaused = false;
+    };
+    static bool& isPaused(Engine& engine);
 
     /// The race UI, the pause menu and the photo-mode UI.
     Ref<GameObject> canvasGame;
@@ -64,8 +68,6 @@ public:
 
     /// True when a source named `objectName` gets its sound back on resume.
     static bool ResumesSound(const std::string& objectName);
-    /// Clears the class-wide state (scene loads).
-    static void ResetShared() { isPaused = false; }
 
     void Start() override;
 

@@ -18,15 +18,13 @@ struct StuntTotals {
 };
 
 /// The race's drift and jump totals, kept class-wide by the stunt detector.
-StuntTotals ReadStuntTotals() { return {StuntDetect::drift, StuntDetect::jump}; }
+StuntTotals ReadStuntTotals(Engine& e) { return {StuntDetect::drift(e), StuntDetect::jump(e)}; }
 
 } // namespace
 
 TV_DEFINE_COMPONENT(RankManager)
 
-Ref<RankManager> RankManager::instance;
-int RankManager::lap = 1;
-bool RankManager::isFinished = false;
+RankManager::Shared& RankManager::shared(Engine& engine) { return engine.shared().Get<Shared>(); }
 
 void RankManager::Reflect(TypeBuilder<RankManager>& b) {
     b.Field("ranks", &RankManager::ranks)
@@ -46,23 +44,17 @@ void RankManager::Reflect(TypeBuilder<RankManager>& b) {
         .Field("allTime", &RankManager::allTime);
 }
 
-void RankManager::ResetShared() {
-    instance = nullptr;
-    lap = 1;
-    isFinished = false;
-}
-
-void RankManager::Awake() { instance = this; }
+void RankManager::Awake() { instance(engine()) = this; }
 
 void RankManager::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    if (instance(engine()).get() == this) instance(engine()) = nullptr;
 }
 
 void RankManager::Start() {
-    isFinished = false;
+    isFinished(engine()) = false;
     players.clear();
     standings_.clear();
-    lap = 1;
+    lap(engine()) = 1;
 }
 
 void RankManager::SetRank(Player player) {
@@ -81,28 +73,29 @@ void RankManager::SetRank(Player player) {
         return a.activeWaypointIndex > b.activeWaypointIndex;
     });
 
-    if (isFinished) return;  // the place is frozen behind the finish screen
+    if (isFinished(engine())) return;  // the place is frozen behind the finish screen
     for (std::size_t place = 0; place < standings_.size(); ++place)
         if (standings_[place].tag == kPlayerTag) Write(ranks, "ranks", std::to_string(place + 1));
 }
 
 void RankManager::Update() {
-    if (lap <= kLastShownLap) {
-        Write(lapCounter, "lapCounter", std::to_string(lap));
-    } else if (lap == kLapFinishPending && !isFinished) {
+    const Shared& race = shared(engine());
+    if (race.lap <= kLastShownLap) {
+        Write(lapCounter, "lapCounter", std::to_string(race.lap));
+    } else if (race.lap == kLapFinishPending && !race.isFinished) {
         Finish();
     }
 }
 
 void RankManager::Finish() {
-    isFinished = true;
+    isFinished(engine()) = true;
     const std::string minutes = Read(userTimeMin, "userTimeMin");
     const std::string seconds = Read(userTimeSec, "userTimeSec");
     const std::string hundredths = Read(userTimeMil, "userTimeMil");
     allTime = minutes + ":" + seconds + ":" + hundredths;
     Write(placeText, "placeText", Read(userPos, "userPos"));
     Write(placeTime, "placeTime", allTime);
-    const StuntTotals stunts = ReadStuntTotals();
+    const StuntTotals stunts = ReadStuntTotals(engine());
     Write(placeJumps, "placeJumps", std::to_string(stunts.jump));
     Write(placeDrifts, "placeDrifts", std::to_string(stunts.drift));
     Write(placeScore, "placeScore", std::to_string(stunts.drift + stunts.jump));
@@ -110,7 +103,7 @@ void RankManager::Finish() {
     engine().SetTimeScale(kFinishTimeScale);
     Show(afterFinishScreen, "afterFinishScreen", true);
     Show(RaceUI, "RaceUI", false);
-    lap = kLapFinishShown;
+    lap(engine()) = kLapFinishShown;
 }
 
 void RankManager::Write(const Ref<Text>& widget, const char* field, const std::string& value) {

@@ -29,15 +29,21 @@ public:
     /// Game time scale behind the finish screen.
     static constexpr double kFinishTimeScale = 0.75;
 
-    /// The scene's rank manager, null when there is none (free ride): trackers stay idle.
-    static Ref<RankManager> instance;
-    /// The player's lap number, 1 or 2 while racing; kLapFinishPending once the player's car
-    /// completes its second lap, kLapFinishShown after the finish screen went up.
-    static int lap;
-    /// The player has finished; read to hand the player's car to its AI driver.
-    static bool isFinished;
-    /// Back to the initial values: no manager, lap 1, not finished (scene loads, tests).
-    static void ResetShared();
+    /// The race state of one engine; back to no manager, lap 1, not finished when a scene
+    /// loads.
+    struct Shared {
+        /// The scene's rank manager, null when there is none (free ride): trackers stay idle.
+        Ref<RankManager> instance;
+        /// The player's lap number, 1 or 2 while racing; kLapFinishPending once the player's
+        /// car completes its second lap, kLapFinishShown after the finish screen went up.
+        int lap = 1;
+        /// The player has finished; read to hand the player's car to its AI driver.
+        bool isFinished = false;
+    };
+    static Shared& shared(Engine& engine);
+    static Ref<RankManager>& instance(Engine& e) { return shared(e).instance; }
+    static int& lap(Engine& e) { return shared(e).lap; }
+    static bool& isFinished(Engine& e) { return shared(e).isFinished; }
 
     /// Shows the player's current place, 1 = leading.
     Ref<Text> ranks;

@@ -32,7 +32,7 @@ void Restart::Reflect(TypeBuilder<Restart>& b) {
 }
 
 void Restart::Start() {
-    VehicleParent::playerCarPositions.clear();
+    VehicleParent::playerCarPositions(engine()).clear();
     StartSequence(WaitForFirstStart(), "WaitForFirstStart");
     // Each point looks down the track at the next one; the last keeps its scene rotation.
     for (std::size_t i = 0; i + 1 < allResetsPositions.size(); ++i) {

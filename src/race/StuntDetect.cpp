@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
@@ -19,8 +20,8 @@ namespace tv {
 
 TV_DEFINE_COMPONENT(StuntDetect)
 
-int StuntDetect::drift = 0;
-int StuntDetect::jump = 0;
+int& StuntDetect::drift(Engine& engine) { return engine.shared().Get<Shared>().drift; }
+int& StuntDetect::jump(Engine& engine) { return engine.shared().Get<Shared>().jump; }
 
 void StuntDetect::Reflect(TypeBuilder<StuntDetect>& b) {
     b.Field("rb", &StuntDetect::rb)
@@ -44,11 +45,6 @@ void StuntDetect::Reflect(TypeBuilder<StuntDetect>& b) {
         .Field("stuntString", &StuntDetect::stuntString)
         .Field("canDetect", &StuntDetect::canDetect)
         .Sequence("AcceptDetect", &StuntDetect::AcceptDetect);
-}
-
-void StuntDetect::ResetShared() {
-    drift = 0;
-    jump = 0;
 }
 
 void StuntDetect::Start() {
@@ -89,7 +85,7 @@ void StuntDetect::FixedUpdate() {
     const TimeState& t = time();
     const float timeScale = static_cast<float>(t.timeScale);
     const float stepLength = static_cast<float>(t.fixedDeltaTime);
-    const float stepFactor = TimeMaster::inverseFixedTimeFactor;
+    const float stepFactor = TimeMaster::inverseFixedTimeFactor(engine());
 
     if (!detectDrift || car->crashing) DropDrift();
     else DetectDrift(*car, timeScale, stepFactor, stepLength);
@@ -113,7 +109,7 @@ void StuntDetect::FixedUpdate() {
 void StuntDetect::DetectDrift(const VehicleParent& car, float timeScale, float stepFactor, float stepLength) {
     const float sideways = std::fabs(car.localVelocity.x);
     if (car.groundedWheels >= 1 && sideways > kDriftSpeed) {
-        endDriftTime = StuntManager::driftConnectDelayStatic;
+        endDriftTime = StuntManager::driftConnectDelayStatic(engine());
     } else if (car.groundedWheels < 1) {
         endDriftTime = 0.f;
     } else {
@@ -123,13 +119,13 @@ void StuntDetect::DetectDrift(const VehicleParent& car, float timeScale, float s
     drifting = endDriftTime > 0.f;
 
     if (drifting) {
-        driftScore += timeScale * StuntManager::driftScoreRateStatic * sideways * stepFactor;
+        driftScore += timeScale * StuntManager::driftScoreRateStatic(engine()) * sideways * stepFactor;
         driftDist += car.velMag * stepLength;
         if (driftDist > kDriftTextDistance) driftString = "Drift: " + FormatNumber(driftDist, "n0") + " m";
         return;
     }
     // Bank the finished drift; with no drift this adds nothing.
-    drift += static_cast<int>(driftDist);
+    drift(engine()) += static_cast<int>(driftDist);
     score += driftScore;
     driftDist = 0.f;
     driftScore = 0.f;
@@ -145,8 +141,8 @@ void StuntDetect::DetectJump(const VehicleParent& car, float stepLength) {
         return;
     }
     // The landing step banks the jump; later ground steps add nothing.
-    score += (jumpDist + jumpTime) * StuntManager::jumpScoreRateStatic;
-    jump += static_cast<int>(jumpDist);
+    score += (jumpDist + jumpTime) * StuntManager::jumpScoreRateStatic(engine());
+    jump(engine()) += static_cast<int>(jumpDist);
     jumpStart = position;
     jumpDist = 0.f;
     jumpTime = 0.f;
@@ -170,7 +166,7 @@ void StuntDetect::DetectFlips(const VehicleParent& car, const Rigidbody& body, f
     }
 
     const Vector3 spinAxis = math::Normalized(car.localAngularVel);
-    for (const Stunt& t : StuntManager::stuntsStatic) {
+    for (const Stunt& t : StuntManager::stuntsStatic(engine())) {
         if (math::Dot(spinAxis, t.rotationAxis) < t.precision) continue;
         const bool active = std::any_of(stunts.begin(), stunts.end(), [&](const Stunt& s) { return s.name == t.name; });
         if (!active) stunts.push_back(t);

@@ -72,11 +72,14 @@ public:
     /// Detection is on (set kAcceptDelay after the start).
     bool canDetect = false;
 
-    /// Game-wide totals of drift and jump metres, added by every car's detector.
-    static int drift;
-    static int jump;
-    /// Zeroes the totals. The game calls it when a scene loads, so each race counts its own.
-    static void ResetShared();
+    /// Totals of drift and jump metres, added by every car's detector of one engine; zeroed
+    /// when a scene loads, so each race counts its own.
+    struct Shared {
+        int drift = 0;
+        int jump = 0;
+    };
+    static int& drift(Engine& engine);
+    static int& jump(Engine& engine);
 
     void Start() override;
     void FixedUpdate() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
@@ -12,10 +13,7 @@ namespace tv {
 
 TV_DEFINE_COMPONENT(StuntManager)
 
-float StuntManager::driftScoreRateStatic = 0.f;
-float StuntManager::driftConnectDelayStatic = 0.f;
-float StuntManager::jumpScoreRateStatic = 0.f;
-std::vector<Stunt> StuntManager::stuntsStatic;
+StuntManager::Shared& StuntManager::shared(Engine& engine) { return engine.shared().Get<Shared>(); }
 
 void StuntManager::Reflect(TypeBuilder<StuntManager>& b) {
     b.Field("driftScoreRate", &StuntManager::driftScoreRate)
@@ -24,18 +22,12 @@ void StuntManager::Reflect(TypeBuilder<StuntManager>& b) {
         .Field("stunts", &StuntManager::stunts);
 }
 
-void StuntManager::ResetShared() {
-    driftScoreRateStatic = 0.f;
-    driftConnectDelayStatic = 0.f;
-    jumpScoreRateStatic = 0.f;
-    stuntsStatic.clear();
-}
-
 void StuntManager::Start() {
-    driftScoreRateStatic = driftScoreRate;
-    driftConnectDelayStatic = driftConnectDelay;
-    jumpScoreRateStatic = jumpScoreRate;
-    stuntsStatic.clear();
+    Shared& published = shared(engine());
+    published.driftScoreRate = driftScoreRate;
+    published.driftConnectDelay = driftConnectDelay;
+    published.jumpScoreRate = jumpScoreRate;
+    published.stunts.clear();
     for (std::size_t i = 0; i < stunts.size(); ++i) {
         const Stunt& s = stunts[i];
         const std::string place = "StuntManager on '" + gameObject().name + "': stunts[" + std::to_string(i) +
@@ -50,7 +42,7 @@ void StuntManager::Start() {
             Log::error(place + " has a zero rotationAxis, so the stunt is left out");
             continue;
         }
-        stuntsStatic.push_back(s);
+        published.stunts.push_back(s);
     }
 }
 

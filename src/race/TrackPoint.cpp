@@ -31,7 +31,7 @@ void TrackPoint::Start() { trackPoint = &engine().CreateGameObject(kMarkerPrefix
 
 void TrackPoint::Update() {
     // Free ride has no rank manager: nobody to report to, so no tracking either.
-    if (!RankManager::instance) return;
+    if (!RankManager::instance(engine())) return;
     if (!SetPosition()) return;
     SetActiveWaypoint();
     Report();
@@ -40,7 +40,7 @@ void TrackPoint::Update() {
 }
 
 bool TrackPoint::SetPosition() {
-    const WaypointsManager* line = WaypointsManager::instance.get();
+    const WaypointsManager* line = WaypointsManager::instance(engine()).get();
     const std::size_t count = line ? line->waypoints.size() : 0;
     const int i = activeWaypointIndex;
     if (i < 0 || static_cast<std::size_t>(i) >= count) {
@@ -81,7 +81,7 @@ void TrackPoint::SetActiveWaypoint() {
     }
     ++lapCounter;
     if (CompareTag(RankManager::kPlayerTag)) {
-        RankManager::lap = lapCounter == kFinishLap ? RankManager::kLapFinishPending : lapCounter;
+        RankManager::lap(engine()) = lapCounter == kFinishLap ? RankManager::kLapFinishPending : lapCounter;
     }
     activeWaypointIndex = kLapStartIndex;
 }
@@ -89,7 +89,7 @@ void TrackPoint::SetActiveWaypoint() {
 void TrackPoint::Report() {
     timePassed += static_cast<float>(time().deltaTime);
     if (timePassed <= kReportInterval) return;
-    RankManager* ranks = RankManager::instance.get();
+    RankManager* ranks = RankManager::instance(engine()).get();
     if (!ranks) return;
     Player record;
     record.name = gameObject().name;

@@ -121,7 +121,7 @@ void VehicleMenu::SpawnHunter(const CarTemplate& hunter) {
         Log::error("VehicleMenu: no hunter template or spawn point");
         return;
     }
-    const Quaternion facing = math::LookRotation(spawnRot, GlobalControl::worldUpDir);
+    const Quaternion facing = math::LookRotation(spawnRot, GlobalControl::worldUpDir(engine()));
     GameObject& car = engine().Instantiate(*hunter, spawnPoints[0]->transform().position(), facing);
     VehicleDebug::SetSpawn(car, spawnPoints[0]->transform().position(), spawnRot);
     if (FollowAI* ai = car.GetComponent<FollowAI>().get()) ai->target = newVehicle;

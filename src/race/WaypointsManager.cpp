@@ -1,23 +1,25 @@
 #include "race/WaypointsManager.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/ReflectionBuilder.h"
 
 namespace tv {
 
 TV_DEFINE_COMPONENT(WaypointsManager)
 
-Ref<WaypointsManager> WaypointsManager::instance;
+Ref<WaypointsManager>& WaypointsManager::instance(Engine& engine) {
+    return engine.shared().Get<Shared>().instance;
+}
 
 void WaypointsManager::Reflect(TypeBuilder<WaypointsManager>& b) {
     b.Field("waypoints", &WaypointsManager::waypoints).Method("Rebuild", &WaypointsManager::Rebuild);
 }
 
-void WaypointsManager::ResetShared() { instance = nullptr; }
 
-void WaypointsManager::Awake() { instance = this; }
+void WaypointsManager::Awake() { instance(engine()) = this; }
 
 void WaypointsManager::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    if (instance(engine()).get() == this) instance(engine()) = nullptr;
 }
 
 void WaypointsManager::Start() { Rebuild(); }

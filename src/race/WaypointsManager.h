@@ -14,10 +14,12 @@ class WaypointsManager : public Component {
 public:
     static void Reflect(TypeBuilder<WaypointsManager>& b);
 
-    /// The scene's race line; the manager created last, null when there is none.
-    static Ref<WaypointsManager> instance;
-    /// Back to no manager (scene loads, tests).
-    static void ResetShared();
+    /// One engine's race line: the manager created last, null when there is none (and
+    /// after a scene load).
+    struct Shared {
+        Ref<WaypointsManager> instance;
+    };
+    static Ref<WaypointsManager>& instance(Engine& engine);
 
     /// The race line: every active object below this one, a parent before its children and
     /// siblings in order, this object left out. Rebuilt every frame; the capacity is kept,

@@ -88,9 +88,7 @@ std::string FrameRateText(float smoothedFrameTime) {
 
 TV_DEFINE_COMPONENT(AppSettings)
 
-Ref<AppSettings> AppSettings::Instance;
-Ref<Camera> AppSettings::MainCamera;
-bool AppSettings::isStarted = false;
+AppSettings::Shared& AppSettings::shared(Engine& engine) { return engine.shared().Get<Shared>(); }
 
 void AppSettings::Reflect(TypeBuilder<AppSettings>& b) {
     b.Field("menuCanvas", &AppSettings::menuCanvas)
@@ -139,11 +137,6 @@ void AppSettings::StartProcess(PreferenceStore& prefs) {
         prefs.SetInt(prefkeys::kIsMultiplayer, 0);
 }
 
-void AppSettings::ResetShared() {
-    Instance.reset();
-    MainCamera.reset();
-}
-
 std::string AppSettings::FormatTime(float time, int type) {
     switch (type) {
     case 0: return FormatNumber(static_cast<int>(time) / 60, "{0:00}");
@@ -167,13 +160,14 @@ Vector2 AppSettings::DynamicResolutionFactors(float dynamicScale, float bias) {
 // ---- lifecycle ----
 
 void AppSettings::Initialize() {
-    Instance = this;
+    Instance(engine()) = this;
     CaptureMainCamera();
 }
 
 void AppSettings::CaptureMainCamera() {
-    MainCamera = nullptr;
-    if (GameObject* view = engine().FindWithTag(kMainCameraTag)) MainCamera = view->GetComponent<Camera>();
+    Ref<Camera>& camera = MainCamera(engine());
+    camera = nullptr;
+    if (GameObject* view = engine().FindWithTag(kMainCameraTag)) camera = view->GetComponent<Camera>();
 }
 
 void AppSettings::OnEnable() {
@@ -184,7 +178,7 @@ void AppSettings::OnEnable() {
 
 void AppSettings::Start() {
     // Objects are enabled as a scene is built, so the camera may come after this one.
-    if (!MainCamera) CaptureMainCamera();
+    if (!MainCamera(engine())) CaptureMainCamera();
     StartServices();
     StartFrameRate();
     if (Slider* slider = antialisingSlider.get()) {
@@ -195,7 +189,15 @@ void AppSettings::Start() {
 
 void AppSettings::OnDisable() { RemoveRenderHook(); }
 
-void AppSettings::OnDestroy() { RemoveRenderHook(); }
+void AppSettings::OnDestroy() {
+    RemoveRenderHook();
+    // The camera handle goes with the instance that captured it.
+    Shared& s = shared(engine());
+    if (s.Instance.get() == this) {
+        s.Instance = nullptr;
+        s.MainCamera = nullptr;
+    }
+}
 
 void AppSettings::RemoveRenderHook() {
     // A scene change leaves no handler of a former scene behind.
@@ -206,7 +208,7 @@ void AppSettings::RemoveRenderHook() {
 void AppSettings::Update() {
     FollowEffects();
     if (Text* debug = textUI.get()) debug->SetText(textDebugWindow);
-    Camera* camera = MainCamera.get();
+    Camera* camera = MainCamera(engine()).get();
     if (!camera) return;
 
     deltaTime += (static_cast<float>(time().deltaTime) - deltaTime) * kFrameTimeSmoothing;
@@ -225,7 +227,7 @@ void AppSettings::Update() {
     Text* minutes = timerTextMin.get();
     Text* seconds = timerTextSec.get();
     Text* hundredths = timerTextMilis.get();
-    if (isStarted && sinceLoad > kClockDelay && minutes && seconds && hundredths) {
+    if (isStarted(engine()) && sinceLoad > kClockDelay && minutes && seconds && hundredths) {
         const float t = static_cast<float>(sinceLoad - kClockDelay);
         minutes->SetText(FormatTime(t, 0));
         seconds->SetText(FormatTime(t, 1));

@@ -33,18 +33,29 @@ public:
     /// Game seconds after a load before the race clock runs (the start countdown).
     static constexpr double kClockDelay = 5.0;
 
-    /// The most recently enabled instance (null once it is destroyed).
-    static Ref<AppSettings> Instance;
-    /// The scene's main camera (the Camera on the object tagged "MainCamera"), captured on
-    /// enable; the per-frame work is skipped while it is null.
-    static Ref<Camera> MainCamera;
-    /// Set by the race countdown at "GO"; never cleared during a run. Gates the race clock.
-    static bool isStarted;
+    /// Class-wide values of one engine.
+    struct Shared {
+        /// The most recently enabled instance (null once it is destroyed).
+        Ref<AppSettings> Instance;
+        /// The scene's main camera (the Camera on the object tagged "MainCamera"), captured
+        /// on enable; the per-frame work is skipped while it is null.
+        Ref<Camera> MainCamera;
+        /// Set by the race countdown at "GO"; never cleared during a run (a scene load keeps
+        /// it). Gates the race clock.
+        bool isStarted = false;
+        /// A scene load lets go of the instance and the camera and keeps isStarted.
+        void ResetForSceneLoad() {
+            Instance.reset();
+            MainCamera.reset();
+        }
+    };
+    static Shared& shared(Engine& engine);
+    static Ref<AppSettings>& Instance(Engine& e) { return shared(e).Instance; }
+    static Ref<Camera>& MainCamera(Engine& e) { return shared(e).MainCamera; }
+    static bool& isStarted(Engine& e) { return shared(e).isStarted; }
     /// Once per process, before the first scene: no online room outlives the process, so a
     /// stored "isMultiplayer" 1 from an earlier run is set back to 0.
     static void StartProcess(PreferenceStore& prefs);
-    /// Clears Instance and MainCamera (scene loads, tests); isStarted is kept.
-    static void ResetShared();
     /// Before the first scene is built (its parts read the step length as they are made):
     /// a stored "Framerate" 30 gives a physics step of 0.032 s, 60 gives 0.02 s.
     static void ApplyStoredPhysicsStep(Engine& engine);

@@ -95,7 +95,7 @@ void AppSettings::ApplyShadows() {
 void AppSettings::ApplyOnce() {
     PreferenceStore& prefs = engine().prefs();
     // The slider's levels 2 and 3 hold here too, so a new scene keeps the chosen quality.
-    SetCameraAntialiasing(MainCamera.get(), static_cast<int>(StoredAntialising(prefs)));
+    SetCameraAntialiasing(MainCamera(engine()).get(), static_cast<int>(StoredAntialising(prefs)));
     if (auto* pipeline = engine().GetModule<RenderPipeline>()) {
         const int quality = prefs.GetInt(prefkeys::kPosteffects, prefkeys::kPosteffectsDefault) == 1 ? 0 : 1;
         if (pipeline->settings().qualityLevel != quality) {
@@ -128,7 +128,7 @@ void AppSettings::AntialisingValueChangeCheck() {
     if (!slider) return;
     const float v = slider->value();
     engine().prefs().SetFloat(prefkeys::kAntialising, v);
-    if (v == 0.f || v == 1.f || v == 2.f || v == 3.f) SetCameraAntialiasing(MainCamera.get(), static_cast<int>(v));
+    if (v == 0.f || v == 1.f || v == 2.f || v == 3.f) SetCameraAntialiasing(MainCamera(engine()).get(), static_cast<int>(v));
 }
 
 void AppSettings::givePermisionToChange(bool permision) { isChanged = permision; }

@@ -125,7 +125,7 @@ void SettingsScreen::SetTouchControls(bool shown) {
 
 void SettingsScreen::Changed() {
     // Quality, antialiasing and the flare follow at the next render, not in the next scene.
-    if (AppSettings* shell = AppSettings::Instance.get()) shell->givePermisionToChange(false);
+    if (AppSettings* shell = AppSettings::Instance(engine()).get()) shell->givePermisionToChange(false);
 }
 
 void SettingsScreen::plusResolution() {

@@ -47,7 +47,7 @@ void FlipControl::FixedUpdate() {
     if (!vp_ || !rb_) return;
     VehicleParent& car = *vp_;
     if (car.groundedWheels != 0 || (disableDuringCrash && car.crashing)) return;
-    const Vector3 up = GlobalControl::worldUpDir;
+    const Vector3 up = GlobalControl::worldUpDir(engine());
     velDir = math::LookRotation(up, rb_->velocity());
 
     RaycastHit hit;
@@ -106,11 +106,11 @@ Vector3 FlipControl::SpinDamping() const {
 
 Vector3 FlipControl::SelfLevelling() {
     const VehicleParent& car = *vp_;
-    const Vector3 up = GlobalControl::worldUpDir;
+    const Vector3 up = GlobalControl::worldUpDir(engine());
     float f = car.forwardDot, r = car.rightDot, u = car.upDot;
     RaycastHit hit;
     if (groundCheckDistance > 0.f &&
-        Cast(math::Normalized(rb_->velocity() - up), groundCheckDistance, GlobalControl::groundMaskStatic, hit) &&
+        Cast(math::Normalized(rb_->velocity() - up), groundCheckDistance, GlobalControl::groundMaskStatic(engine()), hit) &&
         math::Dot(hit.normal, up) >= groundSteepnessLimit) {
         f = math::Dot(car.forwardDir, hit.normal);
         r = math::Dot(car.rightDir, hit.normal);

@@ -83,7 +83,7 @@ void GearboxTransmission::FixedUpdate() {
     DriveForce& input = *targetDrive;
     DriveForce& output = *newDrive;
     health = math::Clamp01(health);
-    shiftTime = std::fmax(shiftTime - static_cast<float>(time().timeScale) * TimeMaster::inverseFixedTimeFactor, 0.f);
+    shiftTime = std::fmax(shiftTime - static_cast<float>(time().timeScale) * TimeMaster::inverseFixedTimeFactor(engine()), 0.f);
 
     if (gears.empty()) {
         output.rpm = 0.f;

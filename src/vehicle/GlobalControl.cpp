@@ -12,17 +12,6 @@ namespace tv {
 
 TV_DEFINE_COMPONENT(GlobalControl)
 
-std::uint32_t GlobalControl::wheelCastMaskStatic = 0xFFFFFFFFu;
-std::uint32_t GlobalControl::groundMaskStatic = 0xFFFFFFFFu;
-std::uint32_t GlobalControl::damageMaskStatic = 0xFFFFFFFFu;
-int GlobalControl::ignoreWheelCastLayer = Layers::kIgnoreWheelCast;
-PhysicsMaterial GlobalControl::frictionlessMatStatic{0.f, 0.f, 0.f, PhysicsCombine::Minimum, PhysicsCombine::Minimum};
-Vector3 GlobalControl::worldUpDir{0.f, 1.f, 0.f};
-int GlobalControl::tireMarkLengthStatic = 20;
-float GlobalControl::tireMarkGapStatic = 0.1f;
-float GlobalControl::tireMarkHeightStatic = 0.02f;
-float GlobalControl::tireFadeTimeStatic = 4.f;
-
 void GlobalControl::Reflect(TypeBuilder<GlobalControl>& b) {
     b.Field("quickRestart", &GlobalControl::quickRestart)
         .Field("initialFixedTime", &GlobalControl::initialFixedTime)
@@ -36,29 +25,21 @@ void GlobalControl::Reflect(TypeBuilder<GlobalControl>& b) {
         .Field("tireFadeTime", &GlobalControl::tireFadeTime);
 }
 
-void GlobalControl::ResetShared() {
-    wheelCastMaskStatic = groundMaskStatic = damageMaskStatic = 0xFFFFFFFFu;
-    ignoreWheelCastLayer = Layers::kIgnoreWheelCast;
-    frictionlessMatStatic = PhysicsMaterial{0.f, 0.f, 0.f, PhysicsCombine::Minimum, PhysicsCombine::Minimum};
-    worldUpDir = kVectorUp;
-    tireMarkLengthStatic = 20;
-    tireMarkGapStatic = 0.1f;
-    tireMarkHeightStatic = 0.02f;
-    tireFadeTimeStatic = 4.f;
-}
+GlobalControlShared& GlobalControl::shared(Engine& engine) { return engine.shared().Get<GlobalControlShared>(); }
 
 void GlobalControl::Start() {
     initialFixedTime = static_cast<float>(time().fixedDeltaTime);
-    wheelCastMaskStatic = wheelCastMask;
-    groundMaskStatic = groundMask;
-    damageMaskStatic = damageMask;
+    GlobalControlShared& s = shared(engine());
+    s.wheelCastMask = wheelCastMask;
+    s.groundMask = groundMask;
+    s.damageMask = damageMask;
     const int layer = engine().layers().NameToLayer("Ignore Wheel Cast");
-    ignoreWheelCastLayer = layer >= 0 ? layer : Layers::kIgnoreWheelCast;
-    frictionlessMatStatic = frictionlessMat;
-    tireMarkLengthStatic = std::max(tireMarkLength, 2);
-    tireMarkGapStatic = tireMarkGap;
-    tireMarkHeightStatic = tireMarkHeight;
-    tireFadeTimeStatic = tireFadeTime;
+    s.ignoreWheelCastLayer = layer >= 0 ? layer : Layers::kIgnoreWheelCast;
+    s.frictionlessMat = frictionlessMat;
+    s.tireMarkLength = std::max(tireMarkLength, 2);
+    s.tireMarkGap = tireMarkGap;
+    s.tireMarkHeight = tireMarkHeight;
+    s.tireFadeTime = tireFadeTime;
 }
 
 void GlobalControl::Update() {
@@ -71,7 +52,7 @@ void GlobalControl::Update() {
 
 void GlobalControl::FixedUpdate() {
     const Vector3 g = PhysicsWorld::Of(engine()).gravity;
-    worldUpDir = (g.x == 0.f && g.y == 0.f && g.z == 0.f) ? kVectorUp : -math::Normalized(g);
+    worldUpDir(engine()) = (g.x == 0.f && g.y == 0.f && g.z == 0.f) ? kVectorUp : -math::Normalized(g);
 }
 
 } // namespace tv

@@ -15,7 +15,7 @@ void GroundSurfaceInstance::Reflect(TypeBuilder<GroundSurfaceInstance>& b) {
 
 void GroundSurfaceInstance::Start() {
     const std::string where = "GroundSurfaceInstance on '" + gameObject().name + "'";
-    const GroundSurface* row = GroundSurfaceMaster::Row(surfaceType, where.c_str());
+    const GroundSurface* row = GroundSurfaceMaster::Row(engine(), surfaceType, where.c_str());
     if (!row) return;
     if (!row->useColliderFriction) {
         friction = row->friction;

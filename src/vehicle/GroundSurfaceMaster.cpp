@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
 
@@ -9,18 +10,21 @@ namespace tv {
 
 TV_DEFINE_COMPONENT(GroundSurfaceMaster)
 
-std::vector<GroundSurface> GroundSurfaceMaster::surfaceTypesStatic;
+std::vector<GroundSurface>& GroundSurfaceMaster::surfaceTypesStatic(Engine& engine) {
+    return engine.shared().Get<Shared>().surfaceTypes;
+}
 
 void GroundSurfaceMaster::Reflect(TypeBuilder<GroundSurfaceMaster>& b) {
     b.Field("surfaceTypes", &GroundSurfaceMaster::surfaceTypes);
 }
 
-void GroundSurfaceMaster::Start() { surfaceTypesStatic = surfaceTypes; }
+void GroundSurfaceMaster::Start() { surfaceTypesStatic(engine()) = surfaceTypes; }
 
-const GroundSurface* GroundSurfaceMaster::Row(int index, const char* where) {
-    if (index >= 0 && index < static_cast<int>(surfaceTypesStatic.size())) return &surfaceTypesStatic[index];
+const GroundSurface* GroundSurfaceMaster::Row(Engine& engine, int index, const char* where) {
+    const std::vector<GroundSurface>& table = surfaceTypesStatic(engine);
+    if (index >= 0 && index < static_cast<int>(table.size())) return &table[index];
     Log::error(std::string(where) + ": surface type " + std::to_string(index) +
-               " is outside the surface table (" + std::to_string(surfaceTypesStatic.size()) + " rows)");
+               " is outside the surface table (" + std::to_string(table.size()) + " rows)");
     return nullptr;
 }
 

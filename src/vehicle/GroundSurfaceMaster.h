@@ -17,10 +17,15 @@ public:
     /// The rows: 0 road, 1 mud, others free.
     std::vector<GroundSurface> surfaceTypes;
 
-    /// The published table (class-wide); empty until a master's first frame.
-    static std::vector<GroundSurface> surfaceTypesStatic;
-    /// The row at `index`, or null (with an error naming `where`) outside the table.
-    static const GroundSurface* Row(int index, const char* where);
+    /// The published table of one engine; empty until a master's first frame and after each
+    /// scene load.
+    struct Shared {
+        std::vector<GroundSurface> surfaceTypes;
+    };
+    static std::vector<GroundSurface>& surfaceTypesStatic(Engine& engine);
+    /// The row at `index` of `engine`'s table, or null (with an error naming `where`)
+    /// outside the table.
+    static const GroundSurface* Row(Engine& engine, int index, const char* where);
 
     void Start() override;
 };

@@ -99,7 +99,7 @@ void HoverWheel::Cast(const Vector3& pv) {
     const Transform& root = vp ? vp->transform() : transform().root();
     const float dt = static_cast<float>(time().deltaTime);
     const int n = hoverDistance > 0.f ? Physics::RaycastAll(PhysicsWorld::Of(engine()), transform().position(), -upDir, hits_,
-                                                            hoverDistance, GlobalControl::wheelCastMaskStatic, rb.get())
+                                                            hoverDistance, GlobalControl::wheelCastMaskStatic(engine()), rb.get())
                                       : 0;
     for (int i = 0; i < n; ++i) {
         const RaycastHit& hit = hits_[static_cast<std::size_t>(i)];

@@ -189,7 +189,7 @@ void Motor::FixedUpdate() {
     health = math::Clamp01(health);
 
     if (boosting) {
-        boost = math::Clamp(boost - boostBurnRate * timeScale * 0.08f * TimeMaster::inverseFixedTimeFactor, 0.f, maxBoost);
+        boost = math::Clamp(boost - boostBurnRate * timeScale * 0.08f * TimeMaster::inverseFixedTimeFactor(engine()), 0.f, maxBoost);
     } else if (boost < 1.f) {
         boost = std::fmax(boost, std::fmin(boost + boostBurnRate / 3.f * timeScale * 0.03f, 1.f));
     }

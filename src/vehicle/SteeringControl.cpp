@@ -47,8 +47,8 @@ void SteeringControl::FixedUpdate() {
 
     const float timeScale = static_cast<float>(time().timeScale);
     const float r = car.steerInput == 0.f ? newSteerAmount * 7.f : newSteerAmount;
-    const float turn = math::Clamp01(r * TimeMaster::inverseFixedTimeFactor * timeScale);
-    const float visual = math::Clamp01(newSteerAmount / 3.f * TimeMaster::inverseFixedTimeFactor * timeScale);
+    const float turn = math::Clamp01(r * TimeMaster::inverseFixedTimeFactor(engine()) * timeScale);
+    const float visual = math::Clamp01(newSteerAmount / 3.f * TimeMaster::inverseFixedTimeFactor(engine()) * timeScale);
     for (auto& ref : steeredWheels) {
         Suspension* s = ref.get();
         if (!s) continue;

@@ -113,14 +113,14 @@ void Suspension::Start() {
 
     if (generateHardCollider && wheel) {
         GameObject& obj = engine().CreateGameObject("Compress Collider", tr);
-        obj.SetLayer(GlobalControl::ignoreWheelCastLayer);
+        obj.SetLayer(GlobalControl::ignoreWheelCastLayer(engine()));
         obj.transform().SetLocalPosition(kVectorZero);
         obj.transform().SetLocalEulerAngles(Vector3(camberAngle, 0.f, -casterAngle * flippedSideFactor));
         CapsuleCollider& cap = obj.AddComponent<CapsuleCollider>();
         cap.SetDirection(1);
         cap.SetRadius(wheel->rimWidth * hardColliderRadiusFactor);
         cap.SetHeight(2.f * EffectiveRadius());
-        cap.SetMaterial(GlobalControl::frictionlessMatStatic);
+        cap.SetMaterial(GlobalControl::frictionlessMatStatic(engine()));
         compressCol = &cap;
         compressTr = &obj;
         hardColliderRadiusFactorPrev = hardColliderRadiusFactor;
@@ -238,7 +238,7 @@ void Suspension::ApplySuspensionForce(Wheel& w) {
     }
 
     if (compression == 0.f && !compressCol && applyHardContactForce) {
-        const float ftf = TimeMaster::fixedTimeFactor;
+        const float ftf = TimeMaster::fixedTimeFactor(engine());
         const float s = math::Clamp(v, -hardContactSensitivity * ftf, 0.f) + penetration;
         body.AddForceAtPosition(-(groundNormal * s) * hardContactForce * math::Clamp01(ftf), at, car.suspensionForceMode);
     }

@@ -9,17 +9,12 @@ namespace tv {
 
 TV_DEFINE_COMPONENT(TimeMaster)
 
-float TimeMaster::fixedTimeFactor = 0.f;
-float TimeMaster::inverseFixedTimeFactor = 0.f;
 
 void TimeMaster::Reflect(TypeBuilder<TimeMaster>& b) {
     b.Field("initialFixedTime", &TimeMaster::initialFixedTime).Field("destroyOnLoad", &TimeMaster::destroyOnLoad);
 }
 
-void TimeMaster::ResetShared() {
-    fixedTimeFactor = 0.f;
-    inverseFixedTimeFactor = 0.f;
-}
+TimeMaster::Shared& TimeMaster::shared(Engine& engine) { return engine.shared().Get<Shared>(); }
 
 void TimeMaster::Awake() {
     initialFixedTime = static_cast<float>(engine().time().fixedDeltaTime);
@@ -37,8 +32,9 @@ void TimeMaster::FixedUpdate() {
         return;
     }
     engine().SetFixedDeltaTime(time().timeScale * initialFixedTime);
-    fixedTimeFactor = 0.01f / initialFixedTime;
-    inverseFixedTimeFactor = 1.f / fixedTimeFactor;
+    Shared& s = shared(engine());
+    s.fixedTimeFactor = 0.01f / initialFixedTime;
+    s.inverseFixedTimeFactor = 1.f / s.fixedTimeFactor;
 }
 
 } // namespace tv

@@ -22,12 +22,16 @@ public:
     /// Let the object go with its scene (otherwise it survives scene loads).
     bool destroyOnLoad = false;
 
-    /// 0.01 / initialFixedTime (0.5 for a 0.02 s step); 0 until a TimeMaster has stepped.
-    static float fixedTimeFactor;
-    /// 1 / fixedTimeFactor (2 for a 0.02 s step); 0 until a TimeMaster has stepped.
-    static float inverseFixedTimeFactor;
-    /// Back to the state before any TimeMaster ran (new engine, tests).
-    static void ResetShared();
+    /// The step-length factors of one engine; back to 0 when a scene loads.
+    struct Shared {
+        /// 0.01 / initialFixedTime (0.5 for a 0.02 s step); 0 until a TimeMaster has stepped.
+        float fixedTimeFactor = 0.f;
+        /// 1 / fixedTimeFactor (2 for a 0.02 s step); 0 until a TimeMaster has stepped.
+        float inverseFixedTimeFactor = 0.f;
+    };
+    static Shared& shared(Engine& engine);
+    static float& fixedTimeFactor(Engine& e) { return shared(e).fixedTimeFactor; }
+    static float& inverseFixedTimeFactor(Engine& e) { return shared(e).inverseFixedTimeFactor; }
 
     void Awake() override;
     void Update() override;

@@ -35,9 +35,9 @@ void TireMarkCreate::Reflect(TypeBuilder<TireMarkCreate>& b) {
         .Field("sparks", &TireMarkCreate::sparks);
 }
 
-int TireMarkCreate::StripLength() {
+int TireMarkCreate::StripLength() const {
     // An odd length would write past the triangle list and close on a swapped edge.
-    const int l = std::max(GlobalControl::tireMarkLengthStatic, 2);
+    const int l = std::max(GlobalControl::tireMarkLengthStatic(engine()), 2);
     return l + (l % 2);
 }
 
@@ -60,7 +60,7 @@ void TireMarkCreate::MakeDefaultMaterials() {
     // Rubber on the road, darker earth in mud, torn turf on grass; a bare rim cuts a thin
     // pale scratch.
     const Color tyre[] = {{0.04f, 0.04f, 0.045f, 0.85f}, {0.22f, 0.15f, 0.08f, 0.9f}, {0.2f, 0.22f, 0.1f, 0.8f}};
-    const std::size_t rows = std::max<std::size_t>(GroundSurfaceMaster::surfaceTypesStatic.size(), 1);
+    const std::size_t rows = std::max<std::size_t>(GroundSurfaceMaster::surfaceTypesStatic(engine()).size(), 1);
     for (std::size_t i = 0; i < rows; ++i) {
         auto t = std::make_shared<Material>("tire mark", tyre[std::min<std::size_t>(i, 2)]);
         auto r = std::make_shared<Material>("rim mark", Color{0.55f, 0.55f, 0.55f, 0.8f});
@@ -84,7 +84,7 @@ void TireMarkCreate::Update() {
         curMarkTr_ = nullptr;
         mesh_.reset();
     }
-    const auto& rows = GroundSurfaceMaster::surfaceTypesStatic;
+    const auto& rows = GroundSurfaceMaster::surfaceTypesStatic(engine());
     const int row = wheel->contactPoint.surfaceType;
     const bool known = row >= 0 && row < static_cast<int>(rows.size());
     if (wheel->grounded && !known && !reportedRow_) {
@@ -127,7 +127,7 @@ void TireMarkCreate::Update() {
             const float width = (popped ? wheel->rimWidth : wheel->tireWidth) * 0.5f;
             const float s = wheel->rawRPM >= 0.f ? 1.f : -1.f;
             const float f = sus ? sus->flippedSideFactor : 1.f;
-            const Vector3 lift = n * GlobalControl::tireMarkHeightStatic;
+            const Vector3 lift = n * GlobalControl::tireMarkHeightStatic(engine());
             const Vector3 across = dir * width * f * s;
             leftPoint_ = curMarkTr_->InverseTransformPoint(wheel->contactPoint.point + across + lift);
             rightPoint_ = curMarkTr_->InverseTransformPoint(wheel->contactPoint.point - across + lift);
@@ -143,7 +143,7 @@ void TireMarkCreate::Update() {
 
 void TireMarkCreate::SetEmission() {
     const Wheel& wheel = *w;
-    const auto& rows = GroundSurfaceMaster::surfaceTypesStatic;
+    const auto& rows = GroundSurfaceMaster::surfaceTypesStatic(engine());
     const int row = wheel.contactPoint.surfaceType;
     const bool sparking = row >= 0 && row < static_cast<int>(rows.size()) &&
                           rows[static_cast<std::size_t>(row)].leaveSparks && wheel.popped;
@@ -298,7 +298,7 @@ void TireMarkCreate::StartMark() {
     uvs_[3] = Vector2(1.f, 1.f);
     colors_.assign(verts_.size(), Color{0.f, 0.f, 0.f, 0.f});
     curEdge = 2;
-    gapDelay = GlobalControl::tireMarkGapStatic;
+    gapDelay = GlobalControl::tireMarkGapStatic(engine());
 }
 
 void TireMarkCreate::FillAfter(int from) {
@@ -314,7 +314,7 @@ void TireMarkCreate::UpdateMark() {
         const float gate = curEdge < l - 2 && curEdge > 5 ? 1.f : 0.f;
         const float a = engine().effectsRandom().Range(slide * 0.9f, slide) * gate;
         curEdge += 2;
-        gapDelay = GlobalControl::tireMarkGapStatic;
+        gapDelay = GlobalControl::tireMarkGapStatic(engine());
         const int c = curEdge;
         const auto uc = static_cast<std::size_t>(c);
         verts_[uc] = leftPoint_;
@@ -362,7 +362,7 @@ void TireMarkCreate::EndMark() {
     continueMark = w && w->grounded;
     if (GameObject* mark = curMark.get())
         if (TireMark* tm = mark->GetComponent<TireMark>().get(); tm) {
-            tm->fadeTime = GlobalControl::tireFadeTimeStatic;
+            tm->fadeTime = GlobalControl::tireFadeTimeStatic(engine());
             tm->mesh = mesh_;
             tm->colors = colors_;
         }

@@ -71,7 +71,7 @@ public:
     /// Takes back a strip that has faded out: it is hidden and kept for the next start.
     void Recycle(GameObject& strip);
     /// The strip length L in vertex pairs' units (GlobalControl's, rounded up to even, >= 2).
-    static int StripLength();
+    int StripLength() const;
     /// Summed emission of the debris systems / of the sparks now, particles a second.
     float debrisRate() const;
     float sparksRate() const;

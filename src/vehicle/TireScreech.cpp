@@ -67,7 +67,7 @@ void TireScreech::Update() {
         }
         if (w->grounded) {
             surfaceType = w->contactPoint.surfaceType;
-            const auto& rows = GroundSurfaceMaster::surfaceTypesStatic;
+            const auto& rows = GroundSurfaceMaster::surfaceTypesStatic(engine());
             const bool known = surfaceType >= 0 && surfaceType < static_cast<int>(rows.size());
             if (!known && !reportedRow_) {
                 reportedRow_ = true;
@@ -80,7 +80,7 @@ void TireScreech::Update() {
         screech = std::max(screech, Loudness(w->sidewaysSlip, w->forwardSlip, scrape, slipThreshold));
     }
     AudioSource* s = snd.get();
-    const auto& rows = GroundSurfaceMaster::surfaceTypesStatic;
+    const auto& rows = GroundSurfaceMaster::surfaceTypesStatic(engine());
     // A row outside the table sounds like row 0, the plain road.
     const int row = surfaceType >= 0 && surfaceType < static_cast<int>(rows.size()) ? surfaceType : 0;
     const GroundSurface* surface = surfaceType >= 0 && !rows.empty() ? &rows[static_cast<std::size_t>(row)] : nullptr;

@@ -82,7 +82,7 @@ void VehicleAssist::FixedUpdate() {
         }
         if (driftPush > 0.f) DriftPush();
     } else if (angularDragOnJump) {
-        angDragTime = std::max(angDragTime - static_cast<float>(time().timeScale) * TimeMaster::inverseFixedTimeFactor, 0.f);
+        angDragTime = std::max(angDragTime - static_cast<float>(time().timeScale) * TimeMaster::inverseFixedTimeFactor(engine()), 0.f);
         rb_->angularDrag = angDragTime > 0.f && car.upDot > 0.5f ? 1.25f : initialAngularDrag;
     }
 
@@ -161,7 +161,7 @@ void VehicleAssist::RollOverCheck() {
     PhysicsWorld& world = PhysicsWorld::Of(engine());
     const Vector3 from = transform().position();
     RaycastHit hit;
-    const std::uint32_t mask = GlobalControl::groundMaskStatic;
+    const std::uint32_t mask = GlobalControl::groundMaskStatic(engine());
     if (!Physics::Raycast(world, from, car.upDir, hit, rollCheckDistance, mask) &&
         !Physics::Raycast(world, from, car.rightDir, hit, rollCheckDistance, mask) &&
         !Physics::Raycast(world, from, -car.rightDir, hit, rollCheckDistance, mask))

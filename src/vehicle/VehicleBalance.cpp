@@ -49,7 +49,7 @@ void VehicleBalance::ApplyLean() {
     VehicleParent& car = *vp_;
     if (!car.norm) return;
     const Transform& norm = car.norm->transform();
-    const Vector3 up = GlobalControl::worldUpDir;
+    const Vector3 up = GlobalControl::worldUpDir(engine());
     const float p = actualPitchInput;
     const Vector3 l = leanFactor;
     const Vector3 lv = car.localVelocity;
@@ -67,7 +67,7 @@ void VehicleBalance::ApplyLean() {
     targetLean.x = math::Lerp(m.x, side, math::Clamp01(std::fabs(F::MaxAbs({car.steerInput, car.rollInput}))));
     targetLean.y = l.x * math::Sign(p) * std::pow(std::fabs(p), pitchExponent);
     targetLean.z = m.z * (1.f - std::fabs(F::MaxAbs({p * l.x, car.rollInput * l.z})));
-    const float follow = (1.f - leanSmoothness) * static_cast<float>(time().timeScale) * TimeMaster::inverseFixedTimeFactor;
+    const float follow = (1.f - leanSmoothness) * static_cast<float>(time().timeScale) * TimeMaster::inverseFixedTimeFactor(engine());
     targetLeanActual = math::Normalized(math::Lerp(targetLeanActual, norm.TransformDirection(targetLean), follow));
 
     const bool oneWheel = car.wheels.size() == 1;

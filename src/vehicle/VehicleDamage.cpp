@@ -111,7 +111,7 @@ void VehicleDamage::OnCollisionEnter(const Collision& collision) {
         if (processed >= maxCollisionPoints) break;
         const int layer = c.otherCollider ? c.otherCollider->gameObject().layer() : collision.layer;
         if (!(transform().InverseTransformPoint(c.point).y > collisionIgnoreHeight) ||
-            !(GlobalControl::damageMaskStatic & (1u << layer)))
+            !(GlobalControl::damageMaskStatic(engine()) & (1u << layer)))
             continue;
         if (processed == 0 && car) {
             if (AudioSource* snd = car->crashSnd.get(); snd && !car->crashClips.empty()) {

@@ -58,7 +58,7 @@ Sequence VehicleDebug::ResetPosition() {
     RepairCar();
     transform().SetPosition(spawnPos);
     co_await NextPhysicsStep{};
-    transform().SetRotation(math::LookRotation(spawnRot, GlobalControl::worldUpDir));
+    transform().SetRotation(math::LookRotation(spawnRot, GlobalControl::worldUpDir(engine())));
     Stop();
 }
 

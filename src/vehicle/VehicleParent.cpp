@@ -24,8 +24,12 @@ namespace tv {
 
 TV_DEFINE_COMPONENT(VehicleParent)
 
-std::vector<Vector3> VehicleParent::playerCarPositions;
-std::vector<Vector3> VehicleParent::playerCarRotations;
+std::vector<Vector3>& VehicleParent::playerCarPositions(Engine& engine) {
+    return engine.shared().Get<PoseTrail>().positions;
+}
+std::vector<Vector3>& VehicleParent::playerCarRotations(Engine& engine) {
+    return engine.shared().Get<PoseTrail>().rotations;
+}
 
 namespace {
 /// Level time before which cars are held at the start and AI throttle is suppressed, seconds.
@@ -333,7 +337,7 @@ void VehicleParent::FixedUpdate() {
     forwardDir = rotation * kVectorForward;
     rightDir = rotation * kVectorRight;
     upDir = rotation * kVectorUp;
-    const Vector3& worldUp = GlobalControl::worldUpDir;
+    const Vector3& worldUp = GlobalControl::worldUpDir(Component::engine());
     forwardDot = math::Dot(forwardDir, worldUp);
     rightDot = math::Dot(rightDir, worldUp);
     upDot = math::Dot(upDir, worldUp);
@@ -460,8 +464,9 @@ Sequence VehicleParent::PoseRecorder() {
         co_await WaitSeconds{3.0};
         if (!IsPlayer()) co_return;
         if (math::Magnitude(rb->velocity()) * 2.3f > 40.f) {
-            playerCarPositions.push_back(transform().position());
-            playerCarRotations.push_back(transform().eulerAngles());
+            PoseTrail& trail = Component::engine().shared().Get<PoseTrail>();
+            trail.positions.push_back(transform().position());
+            trail.rotations.push_back(transform().eulerAngles());
         }
     }
 }

@@ -157,9 +157,14 @@ public:
     /// Body speed, km/h.
     float speed = 0.f;
 
-    /// Trail of the player car's poses (positions; euler angles in degrees), class-wide.
-    static std::vector<Vector3> playerCarPositions;
-    static std::vector<Vector3> playerCarRotations;
+    /// Trail of the player car's poses in one engine (positions; euler angles in degrees),
+    /// started afresh when a scene loads.
+    struct PoseTrail {
+        std::vector<Vector3> positions;
+        std::vector<Vector3> rotations;
+    };
+    static std::vector<Vector3>& playerCarPositions(Engine& engine);
+    static std::vector<Vector3>& playerCarRotations(Engine& engine);
 
     // ---- control setters ----
     void SetAccel(float f);

@@ -163,11 +163,11 @@ void Wheel::Start() {
 
     if (generateHardCollider) {
         GameObject& colObj = engine().CreateGameObject("Rim Collider", tr);
-        colObj.SetLayer(GlobalControl::ignoreWheelCastLayer);
+        colObj.SetLayer(GlobalControl::ignoreWheelCastLayer(engine()));
         colObj.transform().SetLocalPositionAndRotation(kVectorZero, kQuatIdentity);
         SphereCollider& sc = colObj.AddComponent<SphereCollider>();
         sc.SetRadius(std::fmin(rimWidth, rimRadius) * 0.5f);
-        sc.SetMaterial(GlobalControl::frictionlessMatStatic);
+        sc.SetMaterial(GlobalControl::frictionlessMatStatic(engine()));
         sphereCol = &sc;
         sphereColTr = &colObj;
     }
@@ -298,7 +298,7 @@ void Wheel::FixedUpdate() {
         tirePressure = math::Clamp01(tirePressure - dt * 0.5f);
         if (grounded)
             airLeakTime += std::fmax(std::fabs(currentRPM) * 0.001f, math::Magnitude(localVel) * 0.1f) * timeScale *
-                           TimeMaster::inverseFixedTimeFactor;
+                           TimeMaster::inverseFixedTimeFactor(engine());
         if (airLeakTime > 1000.f && tirePressure == 0.f) {
             popped = true;
             airLeakTime = -1.f;
@@ -326,7 +326,7 @@ void Wheel::GetWheelContact(float dt, const Step& step) {
         // The car's own colliders are never ground; the body is skipped in the cast itself.
         if (!world_) world_ = &PhysicsWorld::Of(engine());
         Physics::RaycastAll(*world_, sus.maxCompressPoint, sus.springDirection, hits_, length,
-                            GlobalControl::wheelCastMaskStatic, &step.body);
+                            GlobalControl::wheelCastMaskStatic(engine()), &step.body);
         const Transform& root = step.car.transform();
         for (const RaycastHit& h : hits_) {
             const Collider* col = h.collider.get();
@@ -546,7 +546,7 @@ void Wheel::ApplyFriction(const Step& step) {
     const float ds = math::Clamp01(sidewaysSlipDependence - std::fmin(std::fabs(f), 1.f));
     const float forwardGrip = popped ? forwardRimFriction : forwardFriction;
     const float sidewaysGrip = popped ? sidewaysRimFriction : sidewaysFriction;
-    const float n = normalFrictionCurve.Evaluate(math::Clamp01(math::Dot(contactPoint.normal, GlobalControl::worldUpDir)));
+    const float n = normalFrictionCurve.Evaluate(math::Clamp01(math::Dot(contactPoint.normal, GlobalControl::worldUpDir(engine()))));
     const float b = car.burnout > 0.f && drive.rpm != 0.f && actualEbrake * car.ebrakeInput == 0.f
                         ? (1.f - car.burnout) * (1.f - std::fabs(car.accelInput))
                         : 1.f;
@@ -619,10 +619,10 @@ void Wheel::Update() {
 
     if (rimMat && rimMat->HasProperty("_EmissionColor")) {
         float target = 0.f;
-        if (connected && !GroundSurfaceMaster::surfaceTypesStatic.empty()) {
+        if (connected && !GroundSurfaceMaster::surfaceTypesStatic(engine()).empty()) {
             const int row = contactPoint.surfaceType;
-            if (row >= 0 && row < static_cast<int>(GroundSurfaceMaster::surfaceTypesStatic.size()) &&
-                GroundSurfaceMaster::surfaceTypesStatic[row].leaveSparks)
+            if (row >= 0 && row < static_cast<int>(GroundSurfaceMaster::surfaceTypesStatic(engine()).size()) &&
+                GroundSurfaceMaster::surfaceTypesStatic(engine())[row].leaveSparks)
                 target = std::fabs(F::MaxAbs({forwardSlip, sidewaysSlip}));
         }
         if (popped) {

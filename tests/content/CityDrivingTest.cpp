@@ -52,7 +52,7 @@ void Screen(DriveScene& s, Input& in, Control c, bool down) {
     const char* paths[] = {"Accelerate", "Brake", "SteerLeft", "SteerRight", "Handbrake",
                            "Canvas/BoostActive/Nitro", "Canvas/RestartButton",
                            // Pause shows the pause menu; its RESUME goes back.
-                           PauseSelector::isPaused ? "PauseCanvas/Resume" : "Canvas/PauseButton"};
+                           PauseSelector::isPaused(s.engine) ? "PauseCanvas/Resume" : "Canvas/PauseButton"};
     const int finger = 1 + static_cast<int>(c);
     const Vector2 at = down ? s.ControlCentre(paths[static_cast<int>(c)]) : Vector2(0.f);
     if (down) {
@@ -223,11 +223,11 @@ TEST_P(CityControls, EveryControlReachesThePlayersCar) {
 
     press(Control::Pause, true);
     press(Control::Pause, false);
-    EXPECT_TRUE(PauseSelector::isPaused);
+    EXPECT_TRUE(PauseSelector::isPaused(s.engine));
     EXPECT_EQ(s.engine.time().timeScale, 0.0);
     press(Control::Pause, true);
     press(Control::Pause, false);
-    EXPECT_FALSE(PauseSelector::isPaused);
+    EXPECT_FALSE(PauseSelector::isPaused(s.engine));
     EXPECT_EQ(s.engine.time().timeScale, 1.0);
 }
 
@@ -289,7 +289,7 @@ TEST(CityPhotoMode, LeavingPhotoModeHandsTheCameraBackToTheChase) {
     EXPECT_LT(math::Distance(pivot->transform().localPosition(), pivotAt), 1e-4f);
     EXPECT_LT(math::Angle(pivot->transform().localRotation(), pivotTurn), 0.1f);
     Tap(s, "PauseCanvas/Resume");
-    ASSERT_FALSE(PauseSelector::isPaused);
+    ASSERT_FALSE(PauseSelector::isPaused(s.engine));
 
     // Driving on, the camera swings back behind the car within a couple of seconds.
     const double resumed = s.engine.time().timeSinceLevelLoad;

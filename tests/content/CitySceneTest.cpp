@@ -81,11 +81,11 @@ TEST(CityRace, SpawnsThePlayerAndSevenAiCarsWithUniqueNamesOnTheirGroups) {
 TEST(CityRace, HoldsTheRaceLineTheGroupsAndTheResetPoints) {
     CityRun run(CityScene::kRaceIndex);
     run.engine.RunFrame(1.0 / 60.0);
-    ASSERT_TRUE(WaypointsManager::instance);
-    EXPECT_GE(WaypointsManager::instance->waypoints.size(), 60u);
+    ASSERT_TRUE(WaypointsManager::instance(run.engine));
+    EXPECT_GE(WaypointsManager::instance(run.engine)->waypoints.size(), 60u);
     for (int g = 1; g <= 4; ++g)
         EXPECT_TRUE(run.engine.Find("Track Waypoints/" + std::to_string(g) + "/2")) << "group " << g;
-    EXPECT_TRUE(RankManager::instance);
+    EXPECT_TRUE(RankManager::instance(run.engine));
     GameObject* restart = run.engine.Find("RestartButton");
     ASSERT_TRUE(restart);
 }
@@ -95,16 +95,16 @@ TEST(CityFreeRide, HasThePlayerAloneAndNoRanking) {
     const auto cars = run.Cars();
     ASSERT_EQ(cars.size(), 1u);
     EXPECT_EQ(cars[0]->tag(), "Igrok");
-    EXPECT_FALSE(RankManager::instance);
+    EXPECT_FALSE(RankManager::instance(run.engine));
     EXPECT_FALSE(run.engine.Find("Track Waypoints"));
 }
 
 TEST(CityFreeRide, AfterAFinishedRaceThePlayerDrivesAgain) {
     CityRun run(CityScene::kRaceIndex);
-    RankManager::isFinished = true;  // as the finish leaves it
+    RankManager::isFinished(run.engine) = true;  // as the finish leaves it
     run.engine.LoadScene(CityScene::kFreeRideIndex);
     run.engine.RunFrame(1.0 / 60.0);
-    EXPECT_FALSE(RankManager::isFinished);
+    EXPECT_FALSE(RankManager::isFinished(run.engine));
 }
 
 TEST(CityRace, AutopilotHandsThePlayersCarToItsDriverFromTheStart) {
@@ -124,7 +124,7 @@ TEST(CityRace, AtTheFinishThePlayersCarIsHandedToItsDriver) {
     auto ai = player->GetComponent<FollowAI>();
     run.engine.RunFrame(1.0 / 60.0);
     EXPECT_FALSE(ai->enabled());
-    RankManager::isFinished = true;
+    RankManager::isFinished(run.engine) = true;
     run.engine.RunFrame(1.0 / 60.0);
     EXPECT_TRUE(ai->enabled());
 }

@@ -196,7 +196,6 @@ HandbrakeTurn DriveHandbrakeTurn(const char* car) {
     EXPECT_TRUE(script) << error;
     GroundRun run(car, std::make_shared<const DriveScript>(*script));
     // The city's drift rules, on the test track.
-    StuntDetect::ResetShared();
     run.engine.CreateGameObject("StuntManager").AddComponent<StuntManager>([](StuntManager& m) {
         m.driftScoreRate = 0.1f;
         m.driftConnectDelay = 60.f;
@@ -226,7 +225,7 @@ HandbrakeTurn DriveHandbrakeTurn(const char* car) {
         }
     });
     if (driftSince >= 0.0) h.driftSeconds = std::max(h.driftSeconds, run.engine.time().time - driftSince);
-    h.bankedDrift = StuntDetect::drift;
+    h.bankedDrift = StuntDetect::drift(run.engine);
     std::printf("%s handbrake turn: %.1f -> %.1f km/h in the pull, drift %.2f s, %d m, up to %.1f m/s sideways, %.0f deg\n",
                 car, h.entrySpeed, h.exitSpeed, h.driftSeconds, h.bankedDrift, h.maxSideways, h.yaw);
     return h;

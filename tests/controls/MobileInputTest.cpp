@@ -200,9 +200,9 @@ TEST(MobileInput, GamepadStartRespawnsAtTheNearestResetPointAndSelectPauses) {
     const Vector3 p = s.car->transform().position();
     EXPECT_NEAR(p.x, 0.f, 0.01f);
     EXPECT_NEAR(p.z, 300.f, 0.01f);
-    EXPECT_FALSE(PauseSelector::isPaused);
+    EXPECT_FALSE(PauseSelector::isPaused(s.engine));
     s.Frame([](Input& in) { in.FeedGamepadButton("select", 1.f); });
-    EXPECT_TRUE(PauseSelector::isPaused);
+    EXPECT_TRUE(PauseSelector::isPaused(s.engine));
     EXPECT_EQ(s.engine.time().timeScale, 0.0);
 }
 

@@ -32,24 +32,24 @@ TEST(MenuPages, RaceLeadsThroughTheGarageToTheRaceListAndBackStepByStep) {
     EXPECT_TRUE(rig.Shown("Canvas/MainPage"));
     EXPECT_FALSE(rig.Shown("Canvas/BackButton"));
     ASSERT_TRUE(rig.Click("Canvas/MainPage/RACE"));
-    EXPECT_EQ(MenuCanvasChanger::currentScene, 1);
+    EXPECT_EQ(MenuCanvasChanger::currentScene(rig.engine), 1);
     EXPECT_FALSE(rig.Shown("Canvas/MainPage"));
     EXPECT_TRUE(rig.Shown("Canvas/Garage"));
     EXPECT_TRUE(rig.Shown("Canvas/BackButton"));
     ASSERT_TRUE(rig.Click("Canvas/NEXT"));
-    EXPECT_EQ(MenuCanvasChanger::currentScene, 2);
+    EXPECT_EQ(MenuCanvasChanger::currentScene(rig.engine), 2);
     EXPECT_TRUE(rig.Shown("Canvas/RacePage"));
     EXPECT_FALSE(rig.Shown("Canvas/Garage"));
 
     // Back from the races: the garage, back button still there.
     ASSERT_TRUE(rig.Click("Canvas/BackButton"));
-    EXPECT_EQ(MenuCanvasChanger::currentScene, 1);
+    EXPECT_EQ(MenuCanvasChanger::currentScene(rig.engine), 1);
     EXPECT_TRUE(rig.Shown("Canvas/Garage"));
     EXPECT_TRUE(rig.Shown("Canvas/BackButton"));
     // The paint tab is open when the player leaves; back to the main page shows the car tab.
     ASSERT_TRUE(rig.Click("Canvas/Garage/SkinPanel/PAINT"));
     ASSERT_TRUE(rig.Click("Canvas/BackButton"));
-    EXPECT_EQ(MenuCanvasChanger::currentScene, 0);
+    EXPECT_EQ(MenuCanvasChanger::currentScene(rig.engine), 0);
     EXPECT_TRUE(rig.Shown("Canvas/MainPage"));
     EXPECT_FALSE(rig.Shown("Canvas/BackButton"));
     ASSERT_TRUE(rig.Click("Canvas/MainPage/RACE"));
@@ -70,7 +70,7 @@ TEST(MenuPages, BackOnTheMainPageChangesNothingNotEvenTheCamera) {
 TEST(MenuPages, BackFromSettingsShowsTheMainPageAndKeepsThePageNumber) {
     MenuRig rig;
     ASSERT_TRUE(rig.Click("Canvas/MainPage/SETTINGS"));
-    EXPECT_EQ(MenuCanvasChanger::currentScene, 3);
+    EXPECT_EQ(MenuCanvasChanger::currentScene(rig.engine), 3);
     EXPECT_TRUE(rig.Shown("Canvas/SettingsPage"));
     EXPECT_FALSE(rig.Shown("Canvas/MainPage"));
     // Esc presses the visible back control.
@@ -78,7 +78,7 @@ TEST(MenuPages, BackFromSettingsShowsTheMainPageAndKeepsThePageNumber) {
     rig.InFrame([&] { Input::Of(rig.engine).FeedKey(KeyCode::Escape, false); });
     EXPECT_TRUE(rig.Shown("Canvas/MainPage"));
     EXPECT_FALSE(rig.Shown("Canvas/SettingsPage"));
-    EXPECT_EQ(MenuCanvasChanger::currentScene, 3);
+    EXPECT_EQ(MenuCanvasChanger::currentScene(rig.engine), 3);
 }
 
 TEST(MenuPages, FreeRideSkipsTheRaceListAndLoadsTheWorld) {
@@ -111,7 +111,6 @@ TEST(MenuPages, CarChoosingSwitchesAllButItsLastTwoObjects) {
         pages.toCarChoosing();
         for (int i = 0; i < length; ++i)
             EXPECT_EQ(objects[i]->activeSelf(), i <= length - 3) << "length " << length << ", object " << i;
-        MenuCanvasChanger::ResetShared();
     }
 }
 

@@ -47,23 +47,14 @@ public:
 };
 TV_DEFINE_COMPONENT(StandInMotion)
 
-void ResetShared() {
-    TimeMaster::ResetShared();
-    GlobalControl::ResetShared();
-    GroundSurfaceMaster::surfaceTypesStatic.clear();
-    VehicleParent::playerCarPositions.clear();
-    VehicleParent::playerCarRotations.clear();
-}
-
 } // namespace
 
 AiTrack::AiTrack() {
-    ResetShared();
     PhysicsWorld::Of(engine);
     SceneCatalog::RegisterTypes(engine);
 }
 
-AiTrack::~AiTrack() { ResetShared(); }
+AiTrack::~AiTrack() = default;
 
 GameObject& AiTrack::Group(int group) {
     if (!waypointsRoot_) waypointsRoot_ = &engine.CreateGameObject("Track Waypoints");

@@ -82,7 +82,7 @@ TEST(LapTimes, TheFinishTableListsFinishersByTimeThenTheOthers) {
     r.Until(5.0 + 40.0);
     r.Tracker("TrophyTruck").lapCounter = 3;  // the player, second at 40 s
     r.Until(5.0 + 42.0);
-    RankManager::isFinished = true;  // as the rank manager sets it when the finish shows
+    RankManager::isFinished(r.engine) = true;  // as the rank manager sets it when the finish shows
     r.Until(5.0 + 44.0);
     const LapTimes& l = *r.laps;
     ASSERT_EQ(l.rowNames.size(), 8u);

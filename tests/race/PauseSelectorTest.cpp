@@ -40,7 +40,6 @@ struct PauseRig {
     PauseSelector* selector = nullptr;
 
     PauseRig() {
-        PauseSelector::isPaused = false;
         pause.SetActive(false);
         photo.SetActive(false);
         orbit.SetEnabled(false);
@@ -56,13 +55,12 @@ struct PauseRig {
         });
         engine.RunFrame(kFrame);
     }
-    ~PauseRig() { PauseSelector::isPaused = false; }
 };
 
 TEST(PauseSelector, PausingStopsTimeShowsTheMenuAndMutesEverySoundButTheCameras) {
     PauseRig rig;
     rig.selector->pauseClick();
-    EXPECT_TRUE(PauseSelector::isPaused);
+    EXPECT_TRUE(PauseSelector::isPaused(rig.engine));
     EXPECT_EQ(rig.engine.time().timeScale, 0.0);
     EXPECT_TRUE(rig.pause.activeSelf());
     EXPECT_FALSE(rig.game.activeSelf());
@@ -76,7 +74,7 @@ TEST(PauseSelector, ResumingBringsSoundsBackExceptTheNitroOnes) {
     PauseRig rig;
     rig.selector->pauseClick();
     rig.selector->resumeClick();
-    EXPECT_FALSE(PauseSelector::isPaused);
+    EXPECT_FALSE(PauseSelector::isPaused(rig.engine));
     EXPECT_EQ(rig.engine.time().timeScale, 1.0);
     EXPECT_FALSE(rig.pause.activeSelf());
     EXPECT_TRUE(rig.game.activeSelf());
@@ -195,9 +193,9 @@ TEST(PauseSelector, TheNitroPanelsWaitWhileTheGameIsPaused) {
 TEST(PauseSelector, ALoadedSceneStartsUnpaused) {
     Engine engine;
     SceneCatalog::RegisterAll(engine);
-    PauseSelector::isPaused = true;
+    PauseSelector::isPaused(engine) = true;
     engine.LoadScene(4);
-    EXPECT_FALSE(PauseSelector::isPaused);
+    EXPECT_FALSE(PauseSelector::isPaused(engine));
 }
 
 TEST(PauseSelector, RestartFromThePauseMenuLoadsTheSceneAfreshWithTimeRunning) {
@@ -214,7 +212,7 @@ TEST(PauseSelector, RestartFromThePauseMenuLoadsTheSceneAfreshWithTimeRunning) {
     engine.RunFrame(kFrame);
     EXPECT_EQ(engine.activeScene().name, "ProvingGround");
     EXPECT_EQ(engine.time().timeScale, 1.0);
-    EXPECT_FALSE(PauseSelector::isPaused);
+    EXPECT_FALSE(PauseSelector::isPaused(engine));
     EXPECT_LT(engine.time().timeSinceLevelLoad, 0.1);
 }
 

@@ -147,11 +147,11 @@ TEST(RaceScreen, EscapePausesAndResumesAndRRespawns) {
     };
     g.Until(8.0);
     press(KeyCode::Escape);
-    EXPECT_TRUE(PauseSelector::isPaused);
+    EXPECT_TRUE(PauseSelector::isPaused(g.engine));
     EXPECT_EQ(g.engine.time().timeScale, 0.0);
     EXPECT_NE(g.engine.Find("PauseCanvas"), nullptr);
     press(KeyCode::Escape);
-    EXPECT_FALSE(PauseSelector::isPaused);
+    EXPECT_FALSE(PauseSelector::isPaused(g.engine));
     EXPECT_EQ(g.engine.time().timeScale, 1.0);
 
     g.Until(12.0);

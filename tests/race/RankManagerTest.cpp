@@ -32,9 +32,6 @@ struct RaceRig {
     RankManager* manager = nullptr;
 
     explicit RaceRig(bool withWidgets = true) {
-        RankManager::ResetShared();
-        WaypointsManager::ResetShared();
-        StuntDetect::ResetShared();
         finishScreen.SetActive(false);
         GameObject& object = engine.CreateGameObject("RankManager");
         manager = &object.AddComponent<RankManager>([&](RankManager& m) {
@@ -59,9 +56,6 @@ struct RaceRig {
             engine.CreateGameObject(std::to_string(k), &line.transform()).transform().SetPosition(LinePoint(k));
     }
     ~RaceRig() {
-        RankManager::ResetShared();
-        WaypointsManager::ResetShared();
-        StuntDetect::ResetShared();
     }
 
     Text* AddText(GameObject& parent, const std::string& name, const std::string& text = {}) {
@@ -177,24 +171,24 @@ TEST(RankManager, FinishingTheSecondLapShowsTheFinishScreenTheNextFrame) {
     TrackPoint& player = rig.AddCar("Player", RankManager::kPlayerTag);
     rig.Frame();
     EXPECT_EQ(rig.TextOf(rig.manager->lapCounter), "1");
-    StuntDetect::drift = 1250;
-    StuntDetect::jump = 340;
+    StuntDetect::drift(rig.engine) = 1250;
+    StuntDetect::jump(rig.engine) = 340;
     ASSERT_TRUE(rig.DriveUntil(player, [&] { return player.lapCounter == 2; }));
     rig.Frame();
     EXPECT_EQ(rig.TextOf(rig.manager->lapCounter), "2");
 
     ASSERT_TRUE(rig.DriveUntil(player, [&] { return player.activeWaypointIndex == 59; }));
-    EXPECT_EQ(RankManager::lap, 2);
+    EXPECT_EQ(RankManager::lap(rig.engine), 2);
     rig.Frame();  // the lap-end segment: the third lap counts
     EXPECT_EQ(player.lapCounter, 3);
-    EXPECT_EQ(RankManager::lap, RankManager::kLapFinishPending);
-    EXPECT_FALSE(RankManager::isFinished);
+    EXPECT_EQ(RankManager::lap(rig.engine), RankManager::kLapFinishPending);
+    EXPECT_FALSE(RankManager::isFinished(rig.engine));
     EXPECT_FALSE(rig.finishScreen.activeSelf());
     EXPECT_EQ(rig.TextOf(rig.manager->lapCounter), "2");  // never shows 3
 
     rig.Frame();
-    EXPECT_TRUE(RankManager::isFinished);
-    EXPECT_EQ(RankManager::lap, RankManager::kLapFinishShown);
+    EXPECT_TRUE(RankManager::isFinished(rig.engine));
+    EXPECT_EQ(RankManager::lap(rig.engine), RankManager::kLapFinishShown);
     EXPECT_EQ(rig.manager->allTime, "01:23:45");
     EXPECT_EQ(rig.TextOf(rig.manager->placeTime), "01:23:45");
     EXPECT_EQ(rig.TextOf(rig.manager->placeText), "3");
@@ -209,7 +203,7 @@ TEST(RankManager, FinishingTheSecondLapShowsTheFinishScreenTheNextFrame) {
     rig.manager->userTimeMin->text = "09";
     for (int i = 0; i < 5; ++i) rig.Frame();
     EXPECT_EQ(rig.manager->allTime, "01:23:45");
-    EXPECT_EQ(RankManager::lap, RankManager::kLapFinishShown);
+    EXPECT_EQ(RankManager::lap(rig.engine), RankManager::kLapFinishShown);
 }
 
 TEST(RankManager, ThePlaceIsFrozenAfterTheFinish) {
@@ -218,9 +212,9 @@ TEST(RankManager, ThePlaceIsFrozenAfterTheFinish) {
     rig.manager->SetRank(Record("Player", 307, 1.f, RankManager::kPlayerTag));
     rig.manager->SetRank(Record("AI 1", 250, 1.f));
     ASSERT_EQ(rig.TextOf(rig.manager->ranks), "1");
-    RankManager::lap = RankManager::kLapFinishPending;
+    RankManager::lap(rig.engine) = RankManager::kLapFinishPending;
     rig.Frame();
-    ASSERT_TRUE(RankManager::isFinished);
+    ASSERT_TRUE(RankManager::isFinished(rig.engine));
 
     rig.manager->SetRank(Record("AI 1", 310, 1.f));
     EXPECT_EQ(Order(rig.manager->standings()), (std::vector<std::string>{"AI 1", "Player"}));
@@ -228,32 +222,31 @@ TEST(RankManager, ThePlaceIsFrozenAfterTheFinish) {
 }
 
 TEST(RankManager, TheFirstFrameStartsTheRaceAfresh) {
-    RankManager::lap = RankManager::kLapFinishShown;
-    RankManager::isFinished = true;
     Engine engine;
+    RankManager::lap(engine) = RankManager::kLapFinishShown;
+    RankManager::isFinished(engine) = true;
     auto& manager = engine.CreateGameObject("RankManager").AddComponent<RankManager>();
-    EXPECT_EQ(RankManager::instance.get(), &manager);
+    EXPECT_EQ(RankManager::instance(engine).get(), &manager);
     manager.players.push_back(Record("Leftover", 100, 0.f));
     engine.RunFrame(kFrame);
-    EXPECT_EQ(RankManager::lap, 1);
-    EXPECT_FALSE(RankManager::isFinished);
+    EXPECT_EQ(RankManager::lap(engine), 1);
+    EXPECT_FALSE(RankManager::isFinished(engine));
     EXPECT_TRUE(manager.players.empty());
     engine.DestroyImmediate(manager.gameObject());
-    EXPECT_FALSE(RankManager::instance);
+    EXPECT_FALSE(RankManager::instance(engine));
 }
 
-TEST(RankManager, ResetSharedRestoresTheInitialClassWideState) {
+TEST(RankManager, ASceneLoadRestoresTheInitialClassWideState) {
     RaceRig rig;
-    RankManager::lap = RankManager::kLapFinishPending;
-    RankManager::isFinished = true;
-    ASSERT_TRUE(RankManager::instance);
-    ASSERT_TRUE(WaypointsManager::instance);
-    RankManager::ResetShared();
-    WaypointsManager::ResetShared();
-    EXPECT_FALSE(RankManager::instance);
-    EXPECT_FALSE(WaypointsManager::instance);
-    EXPECT_EQ(RankManager::lap, 1);
-    EXPECT_FALSE(RankManager::isFinished);
+    RankManager::lap(rig.engine) = RankManager::kLapFinishPending;
+    RankManager::isFinished(rig.engine) = true;
+    ASSERT_TRUE(RankManager::instance(rig.engine));
+    ASSERT_TRUE(WaypointsManager::instance(rig.engine));
+    rig.engine.shared().ResetForSceneLoad();  // as a scene load does
+    EXPECT_FALSE(RankManager::instance(rig.engine));
+    EXPECT_FALSE(WaypointsManager::instance(rig.engine));
+    EXPECT_EQ(RankManager::lap(rig.engine), 1);
+    EXPECT_FALSE(RankManager::isFinished(rig.engine));
 }
 
 TEST(RankManager, UnsetWidgetsAreReportedOnceAndTheRaceStillFinishes) {
@@ -263,10 +256,10 @@ TEST(RankManager, UnsetWidgetsAreReportedOnceAndTheRaceStillFinishes) {
     rig.manager->SetRank(Record("Player", 101, 1.f, RankManager::kPlayerTag));
     rig.manager->SetRank(Record("Player", 102, 1.f, RankManager::kPlayerTag));
     rig.Frame();
-    RankManager::lap = RankManager::kLapFinishPending;
+    RankManager::lap(rig.engine) = RankManager::kLapFinishPending;
     rig.Frame();
-    EXPECT_TRUE(RankManager::isFinished);
-    EXPECT_EQ(RankManager::lap, RankManager::kLapFinishShown);
+    EXPECT_TRUE(RankManager::isFinished(rig.engine));
+    EXPECT_EQ(RankManager::lap(rig.engine), RankManager::kLapFinishShown);
     EXPECT_DOUBLE_EQ(rig.engine.time().timeScale, 0.75);
     EXPECT_EQ(rig.manager->allTime, "::");
     for (const char* field : {"ranks", "lapCounter", "userTimeMin", "placeScore", "afterFinishScreen", "RaceUI"})

@@ -124,7 +124,7 @@ TEST(Respawn, BanksNoDriftJumpOrPoints) {
         r.PutCar(Vector3(0.f, airborne ? 8.f : 0.6f, -70.f), 90.f);
         r.RunUntil(airborne ? 9.4 : 11.0);
         ASSERT_EQ(r.vp->groundedWheels, airborne ? 0 : 4);
-        const int drift = StuntDetect::drift, jump = StuntDetect::jump;
+        const int drift = StuntDetect::drift(r.engine), jump = StuntDetect::jump(r.engine);
         const float score = stunts->score;
         r.Frame([](Input& in) { in.FeedKey(KeyCode::R, true); });
         r.Frame([](Input& in) { in.FeedKey(KeyCode::R, false); });
@@ -134,8 +134,8 @@ TEST(Respawn, BanksNoDriftJumpOrPoints) {
             r.Frame();
             if (!stunts->stuntString.empty()) shown = stunts->stuntString;
         }
-        EXPECT_EQ(StuntDetect::drift, drift);
-        EXPECT_EQ(StuntDetect::jump, jump);
+        EXPECT_EQ(StuntDetect::drift(r.engine), drift);
+        EXPECT_EQ(StuntDetect::jump(r.engine), jump);
         EXPECT_EQ(stunts->score, score);
         EXPECT_EQ(shown, "");
     }

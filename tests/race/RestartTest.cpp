@@ -174,9 +174,11 @@ TEST(Restart, ResetPointsFaceTheNextOneAndTheLastKeepsItsRotation) {
 }
 
 TEST(Restart, ClearsTheRecordedPlayerPositionsAtTheFirstFrame) {
-    VehicleParent::playerCarPositions.assign(3, Vector3(1.f));
     RespawnRig rig({Vector3(0.f)});
-    EXPECT_TRUE(VehicleParent::playerCarPositions.empty());
+    VehicleParent::playerCarPositions(rig.engine).assign(3, Vector3(1.f));
+    rig.engine.CreateGameObject("Another RestartButton").AddComponent<Restart>();
+    rig.engine.RunFrame(kFrame);
+    EXPECT_TRUE(VehicleParent::playerCarPositions(rig.engine).empty());
 }
 
 TEST(ResetPointsPositionRotation, EachMarkerFromTheSecondOnFacesThePreviousOne) {

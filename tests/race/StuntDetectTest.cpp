@@ -26,11 +26,6 @@ constexpr double kStep = 0.02;
 /// One turn a second about the car's forward axis: 7.2 degrees a step.
 constexpr float kSpin = 2.f * math::kPi;
 
-void ResetStuntShared() {
-    StuntDetect::ResetShared();
-    StuntManager::ResetShared();
-}
-
 /// The scene's stunt configuration as scene data: one roll about the car's forward axis
 /// (one turn = 360 degrees) unless the test gives its own templates.
 nlohmann::json Config(float driftRate, float driftDelay, float jumpRate, nlohmann::json stunts = nullptr) {
@@ -70,8 +65,6 @@ struct ScriptedCar {
     Vector3 spin{0.f};
 
     explicit ScriptedCar(const nlohmann::json& config) {
-        ResetVehicleShared();
-        ResetStuntShared();
         PhysicsWorld::Of(engine);
         engine.CreateGameObject("Time").AddComponent<TimeMaster>([](TimeMaster& t) { t.destroyOnLoad = true; });
         AddManager(engine, config);
@@ -85,10 +78,6 @@ struct ScriptedCar {
         detector = &car.AddComponent<StuntDetect>();
         for (int i = 0; i < 400 && !detector->canDetect; ++i) Step();
         Step();  // one detected step on the ground marks the take-off point
-    }
-    ~ScriptedCar() {
-        ResetStuntShared();
-        ResetVehicleShared();
     }
     void Step(int count = 1) {
         for (int i = 0; i < count; ++i) {
@@ -147,27 +136,26 @@ TEST(Stunt, ACopyTakesEveryFieldButTheGatheredRotationWhileAMoveKeepsIt) {
 }
 
 TEST(StuntManager, PublishesItsRatesAndTemplatesFromSceneDataWhenItStarts) {
-    ResetStuntShared();
     Engine engine;
     const nlohmann::json stunts = {{{"name", "Roll"}, {"rotationAxis", {0, 0, 1}}, {"scoreRate", 1}, {"angleThreshold", 360}},
                                    {{"name", "Flip"}, {"rotationAxis", {1, 0, 0}}, {"precision", 0.7}, {"angleThreshold", 300}}};
     AddManager(engine, Config(1.5f, 40.f, 3.f, stunts));
-    EXPECT_TRUE(StuntManager::stuntsStatic.empty());  // nothing is published before Start
+    EXPECT_TRUE(StuntManager::stuntsStatic(engine).empty());  // nothing is published before Start
     engine.RunFrame(kStep);
-    EXPECT_FLOAT_EQ(StuntManager::driftScoreRateStatic, 1.5f);
-    EXPECT_FLOAT_EQ(StuntManager::driftConnectDelayStatic, 40.f);
-    EXPECT_FLOAT_EQ(StuntManager::jumpScoreRateStatic, 3.f);
-    ASSERT_EQ(StuntManager::stuntsStatic.size(), 2u);
-    EXPECT_EQ(StuntManager::stuntsStatic[1].name, "Flip");
-    EXPECT_FLOAT_EQ(StuntManager::stuntsStatic[1].precision, 0.7f);
-    EXPECT_FLOAT_EQ(StuntManager::stuntsStatic[0].precision, 0.8f);  // the record's default
-    EXPECT_FLOAT_EQ(StuntManager::stuntsStatic[0].multiplier, 1.f);
+    EXPECT_FLOAT_EQ(StuntManager::driftScoreRateStatic(engine), 1.5f);
+    EXPECT_FLOAT_EQ(StuntManager::driftConnectDelayStatic(engine), 40.f);
+    EXPECT_FLOAT_EQ(StuntManager::jumpScoreRateStatic(engine), 3.f);
+    ASSERT_EQ(StuntManager::stuntsStatic(engine).size(), 2u);
+    EXPECT_EQ(StuntManager::stuntsStatic(engine)[1].name, "Flip");
+    EXPECT_FLOAT_EQ(StuntManager::stuntsStatic(engine)[1].precision, 0.7f);
+    EXPECT_FLOAT_EQ(StuntManager::stuntsStatic(engine)[0].precision, 0.8f);  // the record's default
+    EXPECT_FLOAT_EQ(StuntManager::stuntsStatic(engine)[0].multiplier, 1.f);
 
-    StuntManager::ResetShared();
-    EXPECT_FLOAT_EQ(StuntManager::driftScoreRateStatic, 0.f);
-    EXPECT_FLOAT_EQ(StuntManager::driftConnectDelayStatic, 0.f);
-    EXPECT_FLOAT_EQ(StuntManager::jumpScoreRateStatic, 0.f);
-    EXPECT_TRUE(StuntManager::stuntsStatic.empty());
+    engine.shared().ResetForSceneLoad();  // as a scene load does
+    EXPECT_FLOAT_EQ(StuntManager::driftScoreRateStatic(engine), 0.f);
+    EXPECT_FLOAT_EQ(StuntManager::driftConnectDelayStatic(engine), 0.f);
+    EXPECT_FLOAT_EQ(StuntManager::jumpScoreRateStatic(engine), 0.f);
+    EXPECT_TRUE(StuntManager::stuntsStatic(engine).empty());
 }
 
 TEST(StuntManager, AnUnknownFieldInAStuntRecordIsRejectedWithItsPath) {
@@ -181,7 +169,6 @@ TEST(StuntManager, AnUnknownFieldInAStuntRecordIsRejectedWithItsPath) {
 }
 
 TEST(StuntManager, TemplatesWithoutATurnAngleOrAxisAreReportedAndLeftOut) {
-    ResetStuntShared();
     LogCapture log;
     Engine engine;
     const nlohmann::json stunts = {{{"name", "NoTurn"}, {"rotationAxis", {0, 0, 1}}},
@@ -189,18 +176,15 @@ TEST(StuntManager, TemplatesWithoutATurnAngleOrAxisAreReportedAndLeftOut) {
                                    {{"name", "Roll"}, {"rotationAxis", {0, 0, 1}}, {"angleThreshold", 360}}};
     AddManager(engine, Config(1.f, 1.f, 1.f, stunts));
     engine.RunFrame(kStep);
-    ASSERT_EQ(StuntManager::stuntsStatic.size(), 1u);
-    EXPECT_EQ(StuntManager::stuntsStatic[0].name, "Roll");
+    ASSERT_EQ(StuntManager::stuntsStatic(engine).size(), 1u);
+    EXPECT_EQ(StuntManager::stuntsStatic(engine)[0].name, "Roll");
     EXPECT_TRUE(log.contains("stunts[0] ('NoTurn') has angleThreshold"));
     EXPECT_TRUE(log.contains("stunts[1] ('NoAxis') has a zero rotationAxis"));
-    ResetStuntShared();
 }
 
 // ---- start ----
 
 TEST(StuntDetect, DetectsNothingForThreeSecondsAfterItStarts) {
-    ResetVehicleShared();
-    ResetStuntShared();
     Engine engine;
     PhysicsWorld::Of(engine);
     engine.CreateGameObject("Time").AddComponent<TimeMaster>([](TimeMaster& t) { t.destroyOnLoad = true; });
@@ -219,12 +203,9 @@ TEST(StuntDetect, DetectsNothingForThreeSecondsAfterItStarts) {
     engine.RunFor(0.2, kStep);
     EXPECT_TRUE(detector.canDetect);
     EXPECT_TRUE(detector.drifting);
-    ResetStuntShared();
-    ResetVehicleShared();
 }
 
 TEST(StuntDetect, ACarWithoutAVehicleParentIsReportedAndDetectsNothing) {
-    ResetStuntShared();
     LogCapture log;
     Engine engine;
     PhysicsWorld::Of(engine);
@@ -274,7 +255,7 @@ TEST(StuntDetect, AnEightMetreDriftShowsNoTextButAddsEightMetresAndItsPointsWhen
     EXPECT_TRUE(rig.detector->drifting);
     rig.Step();
     EXPECT_FALSE(rig.detector->drifting);
-    EXPECT_EQ(StuntDetect::drift, 8);
+    EXPECT_EQ(StuntDetect::drift(rig.engine), 8);
     EXPECT_NEAR(rig.detector->score, 640.f, 1e-2f);
     EXPECT_FLOAT_EQ(rig.detector->driftDist, 0.f);
     EXPECT_FLOAT_EQ(rig.detector->driftScore, 0.f);
@@ -288,7 +269,7 @@ TEST(StuntDetect, ADriftPastTenMetresNamesItsLengthAndLeavingTheGroundBanksIt) {
     rig.Fly(Vector3(0.f, 1.f, 0.f), 0.f);
     rig.Step();
     EXPECT_FALSE(rig.detector->drifting);
-    EXPECT_EQ(StuntDetect::drift, 13);
+    EXPECT_EQ(StuntDetect::drift(rig.engine), 13);
     EXPECT_EQ(rig.detector->driftString, "");
 }
 
@@ -309,7 +290,7 @@ TEST(StuntDetect, ACrashDropsThePendingDriftWithoutBankingIt) {
     rig.Step(40);
     EXPECT_FALSE(rig.detector->drifting);
     EXPECT_FLOAT_EQ(rig.detector->score, 0.f);
-    EXPECT_EQ(StuntDetect::drift, 0);
+    EXPECT_EQ(StuntDetect::drift(rig.engine), 0);
     EXPECT_EQ(rig.detector->stuntString, "");
 }
 
@@ -412,7 +393,7 @@ TEST(StuntDetect, TheLandingBanksTheJumpDistancePlusAirTimeOnce) {
     EXPECT_EQ(rig.detector->stuntString, "Jump: 12 m");
     rig.Land();
     rig.Step(10);
-    EXPECT_EQ(StuntDetect::jump, 12);
+    EXPECT_EQ(StuntDetect::jump(rig.engine), 12);
     EXPECT_NEAR(rig.detector->score, (12.f + 51 * 0.02f) * 10.f, 1e-3f);
     EXPECT_EQ(rig.detector->jumpStart, Vector3(0.f, 1.f, 12.f));
 }
@@ -430,38 +411,38 @@ TEST(StuntDetect, SwitchedOffDetectorsNeitherScoreNorShowText) {
     rig.Land();
     rig.Step();
     EXPECT_FLOAT_EQ(rig.detector->score, 0.f);
-    EXPECT_EQ(StuntDetect::drift + StuntDetect::jump, 0);
+    EXPECT_EQ(StuntDetect::drift(rig.engine) + StuntDetect::jump(rig.engine), 0);
     EXPECT_EQ(rig.detector->stuntString, "");
 }
 
 // ---- the totals ----
 
-TEST(StuntDetect, ResetSharedZeroesTheGameWideTotals) {
-    StuntDetect::drift = 120;
-    StuntDetect::jump = 45;
-    StuntDetect::ResetShared();
-    EXPECT_EQ(StuntDetect::drift, 0);
-    EXPECT_EQ(StuntDetect::jump, 0);
+TEST(StuntDetect, ASceneLoadZeroesTheTotals) {
+    Engine engine;
+    StuntDetect::drift(engine) = 120;
+    StuntDetect::jump(engine) = 45;
+    engine.shared().ResetForSceneLoad();  // as a scene load does
+    EXPECT_EQ(StuntDetect::drift(engine), 0);
+    EXPECT_EQ(StuntDetect::jump(engine), 0);
 }
 
 TEST(StuntDetect, LoadingTheNextSceneStartsItWithZeroTotalsAndNoStuntConfiguration) {
     Engine engine;
     SceneCatalog::RegisterAll(engine);
-    StuntDetect::drift = 300;
-    StuntDetect::jump = 80;
-    StuntManager::stuntsStatic.emplace_back();
-    StuntManager::jumpScoreRateStatic = 4.f;
+    StuntDetect::drift(engine) = 300;
+    StuntDetect::jump(engine) = 80;
+    StuntManager::stuntsStatic(engine).emplace_back();
+    StuntManager::jumpScoreRateStatic(engine) = 4.f;
     ASSERT_TRUE(engine.LoadScene(4));
-    EXPECT_EQ(StuntDetect::drift, 0);
-    EXPECT_EQ(StuntDetect::jump, 0);
-    EXPECT_TRUE(StuntManager::stuntsStatic.empty());
-    EXPECT_FLOAT_EQ(StuntManager::jumpScoreRateStatic, 0.f);
+    EXPECT_EQ(StuntDetect::drift(engine), 0);
+    EXPECT_EQ(StuntDetect::jump(engine), 0);
+    EXPECT_TRUE(StuntManager::stuntsStatic(engine).empty());
+    EXPECT_FLOAT_EQ(StuntManager::jumpScoreRateStatic(engine), 0.f);
 }
 
 // ---- a real car ----
 
 TEST(StuntDetect, ARealCarThrownForwardOffTheRoadBanksItsJumpAtLanding) {
-    ResetStuntShared();
     CarRig rig;
     AddManager(rig.engine, Config(1.f, 50.f, 10.f));
     auto& detector = rig.car->AddComponent<StuntDetect>();
@@ -478,10 +459,9 @@ TEST(StuntDetect, ARealCarThrownForwardOffTheRoadBanksItsJumpAtLanding) {
     }
     rig.Run(0.1);
     EXPECT_TRUE(jumpShown);
-    EXPECT_GE(StuntDetect::jump, 10);
-    EXPECT_GT(detector.score, 10.f * static_cast<float>(StuntDetect::jump));  // distance plus air time
+    EXPECT_GE(StuntDetect::jump(rig.engine), 10);
+    EXPECT_GT(detector.score, 10.f * static_cast<float>(StuntDetect::jump(rig.engine)));  // distance plus air time
     EXPECT_EQ(detector.jumpString, "");
-    ResetStuntShared();
 }
 
 } // namespace

@@ -31,8 +31,6 @@ struct TrackRig {
     WaypointsManager* line = nullptr;
 
     explicit TrackRig(int waypointCount = 60, bool withRankManager = true) {
-        RankManager::ResetShared();
-        WaypointsManager::ResetShared();
         if (withRankManager) {
             GameObject& ui = engine.CreateGameObject("RaceUI");
             Text& place = engine.CreateGameObject("Place", &ui.transform()).AddComponent<Text>();
@@ -49,8 +47,6 @@ struct TrackRig {
             engine.CreateGameObject(std::to_string(k), &root.transform()).transform().SetPosition(LinePoint(k));
     }
     ~TrackRig() {
-        RankManager::ResetShared();
-        WaypointsManager::ResetShared();
     }
 
     TrackPoint& AddCar(const std::string& name, const std::string& tag = "Untagged",
@@ -82,10 +78,9 @@ std::vector<std::string> Names(const std::vector<Ref<GameObject>>& objects) {
 
 TEST(WaypointsManager, TheLineIsEveryActiveObjectBelowItInHierarchyOrder) {
     Engine engine;
-    WaypointsManager::ResetShared();
     GameObject& root = engine.CreateGameObject("Track Waypoints");
     auto& line = root.AddComponent<WaypointsManager>();
-    EXPECT_EQ(WaypointsManager::instance.get(), &line);
+    EXPECT_EQ(WaypointsManager::instance(engine).get(), &line);
     auto add = [&](const char* name, GameObject& parent) -> GameObject& {
         return engine.CreateGameObject(name, &parent.transform());
     };
@@ -106,7 +101,7 @@ TEST(WaypointsManager, TheLineIsEveryActiveObjectBelowItInHierarchyOrder) {
     EXPECT_EQ(Names(line.waypoints), (std::vector<std::string>{"A", "A2", "B", "B1", "C"}));
 
     engine.DestroyImmediate(root);
-    EXPECT_FALSE(WaypointsManager::instance);
+    EXPECT_FALSE(WaypointsManager::instance(engine));
 }
 
 TEST(WaypointsManager, RebuildingEveryFrameReusesTheListsStorage) {
@@ -204,20 +199,20 @@ TEST(TrackPoint, ALapCountsAtWaypoint59AndTheNextLapStartsAtWaypoint7) {
     TrackPoint& player = rig.AddCar("Player", RankManager::kPlayerTag);
     ASSERT_TRUE(rig.DriveUntil(player, [&] { return player.activeWaypointIndex == 59; }));
     EXPECT_EQ(player.lapCounter, 1);
-    EXPECT_EQ(RankManager::lap, 1);
+    EXPECT_EQ(RankManager::lap(rig.engine), 1);
 
     // The lap-end segment has no length: the lap counts in the frame after it is entered.
     rig.Frame();
     EXPECT_EQ(player.lapCounter, 2);
     EXPECT_EQ(player.activeWaypointIndex, 7);
-    EXPECT_EQ(RankManager::lap, 2);
+    EXPECT_EQ(RankManager::lap(rig.engine), 2);
 
     ASSERT_TRUE(rig.DriveUntil(player, [&] { return player.activeWaypointIndex == 59; }));
     EXPECT_EQ(player.lapCounter, 2);
     rig.Frame();
     EXPECT_EQ(player.lapCounter, 3);
     EXPECT_EQ(player.activeWaypointIndex, 7);
-    EXPECT_EQ(RankManager::lap, RankManager::kLapFinishPending);
+    EXPECT_EQ(RankManager::lap(rig.engine), RankManager::kLapFinishPending);
 }
 
 TEST(TrackPoint, AnOpponentsLapsDoNotMoveTheRaceOn) {
@@ -225,11 +220,11 @@ TEST(TrackPoint, AnOpponentsLapsDoNotMoveTheRaceOn) {
     TrackPoint& ai = rig.AddCar("AI 1", "Untagged");
     ASSERT_TRUE(rig.DriveUntil(ai, [&] { return ai.lapCounter == 3; }));
     EXPECT_EQ(ai.activeWaypointIndex, 7);
-    EXPECT_EQ(RankManager::lap, 1);
+    EXPECT_EQ(RankManager::lap(rig.engine), 1);
     ASSERT_TRUE(rig.DriveUntil(ai, [&] { return ai.lapCounter == 4; }));
     rig.Frame();
-    EXPECT_EQ(RankManager::lap, 1);
-    EXPECT_FALSE(RankManager::isFinished);
+    EXPECT_EQ(RankManager::lap(rig.engine), 1);
+    EXPECT_FALSE(RankManager::isFinished(rig.engine));
 }
 
 TEST(TrackPoint, ReportsWhenMoreThanAFifthOfASecondHasPassedAndNotWhilePaused) {
@@ -293,7 +288,7 @@ TEST(TrackPoint, AnIndexPastTheEndOfTheLineStopsTheTracker) {
         EXPECT_FALSE(t.enabled());
         EXPECT_EQ(log.count(c.message), 1);
         EXPECT_TRUE(log.contains("TrackPoint on 'Car 7'"));
-        EXPECT_EQ(RankManager::lap, 1);
+        EXPECT_EQ(RankManager::lap(rig.engine), 1);
         // It stopped within a tenth of a second and never reported.
         EXPECT_TRUE(rig.ranks->players.empty());
     }

@@ -63,8 +63,6 @@ struct ShellRig {
     AppSettings* settings = nullptr;
 
     explicit ShellRig(bool mainCamera = true, bool untaggedCamera = false) {
-        AppSettings::ResetShared();
-        AppSettings::isStarted = false;
         engine.AddModule(std::make_unique<RenderPipeline>());
         if (mainCamera) {
             GameObject& view = engine.CreateGameObject("Main Camera");
@@ -83,32 +81,28 @@ struct ShellRig {
             a.textUI = debug;
         });
     }
-    ~ShellRig() {
-        AppSettings::ResetShared();
-        AppSettings::isStarted = false;
-    }
     RenderPipeline& pipeline() { return *engine.GetModule<RenderPipeline>(); }
 };
 
 TEST(AppSettings, EnablingCapturesTheInstanceAndTheCameraTaggedMainCamera) {
     ShellRig rig(true, true);
-    EXPECT_EQ(AppSettings::Instance.get(), rig.settings);
-    EXPECT_EQ(AppSettings::MainCamera.get(), rig.camera);
-    AppSettings::isStarted = true;
-    AppSettings::ResetShared();
-    EXPECT_FALSE(AppSettings::Instance);
-    EXPECT_FALSE(AppSettings::MainCamera);
-    EXPECT_TRUE(AppSettings::isStarted);  // kept for the whole run
+    EXPECT_EQ(AppSettings::Instance(rig.engine).get(), rig.settings);
+    EXPECT_EQ(AppSettings::MainCamera(rig.engine).get(), rig.camera);
+    AppSettings::isStarted(rig.engine) = true;
+    rig.engine.shared().ResetForSceneLoad();  // as a scene load does
+    EXPECT_FALSE(AppSettings::Instance(rig.engine));
+    EXPECT_FALSE(AppSettings::MainCamera(rig.engine));
+    EXPECT_TRUE(AppSettings::isStarted(rig.engine));  // kept for the whole run
 }
 
 TEST(AppSettings, AMainCameraBuiltAfterTheSettingsIsFoundAtTheFirstFrame) {
     ShellRig rig(false);
-    EXPECT_FALSE(AppSettings::MainCamera);
+    EXPECT_FALSE(AppSettings::MainCamera(rig.engine));
     GameObject& view = rig.engine.CreateGameObject("Main Camera");
     view.SetTag("MainCamera");
     Camera& late = view.AddComponent<Camera>();
     rig.engine.RunFrame(kFrame);
-    EXPECT_EQ(AppSettings::MainCamera.get(), &late);
+    EXPECT_EQ(AppSettings::MainCamera(rig.engine).get(), &late);
 }
 
 TEST(AppSettings, TheFrameTimeIsSmoothedATenthOfTheWayEachFrame) {
@@ -163,7 +157,7 @@ TEST(AppSettings, TheRaceClockRunsOnlyAfterTheStartAndTheFiveSecondCountdown) {
     rig.engine.RunFor(6.0, 0.05);
     EXPECT_EQ(rig.seconds->text, "--");  // not started: the clock waits
 
-    AppSettings::isStarted = true;
+    AppSettings::isStarted(rig.engine) = true;
     rig.engine.RunFor(1.0, 0.05);
     const float t = static_cast<float>(rig.engine.time().timeSinceLevelLoad - 5.0);
     EXPECT_EQ(rig.minutes->text, "00");
@@ -173,7 +167,7 @@ TEST(AppSettings, TheRaceClockRunsOnlyAfterTheStartAndTheFiveSecondCountdown) {
 
 TEST(AppSettings, TheRaceClockWaitsForFiveSecondsAfterTheLoadEvenWhenAlreadyStarted) {
     ShellRig rig;
-    AppSettings::isStarted = true;
+    AppSettings::isStarted(rig.engine) = true;
     rig.seconds->text = "--";
     rig.engine.RunFor(4.9, 0.05);
     EXPECT_EQ(rig.seconds->text, "--");
@@ -184,7 +178,7 @@ TEST(AppSettings, TheRaceClockWaitsForFiveSecondsAfterTheLoadEvenWhenAlreadyStar
 
 TEST(AppSettings, WithoutAMainCameraOnlyTheDebugWidgetIsRefreshed) {
     ShellRig rig(false, true);  // a camera renders, but none is tagged MainCamera
-    AppSettings::isStarted = true;
+    AppSettings::isStarted(rig.engine) = true;
     rig.settings->variableResolution = true;
     rig.settings->currentDynamicScale = 0.5f;
     rig.seconds->text = "--";
@@ -238,7 +232,6 @@ constexpr const char* kLoading = "loading_screen_canvas";
 struct NavigationRig {
     Engine engine;
     explicit NavigationRig(int startIndex) {
-        AppSettings::ResetShared();
         const auto withSettings = [](Engine& e) { e.CreateGameObject("AppSettings").AddComponent<AppSettings>(); };
         const char* names[] = {"", "Menu", "FreeRide", "CarChoose", "GAME"};
         for (int i = 1; i <= 4; ++i)
@@ -251,7 +244,6 @@ struct NavigationRig {
         engine.prefs().SetInt(prefkeys::kIsMultiplayer, 1);
         engine.SetTimeScale(0.0);
     }
-    ~NavigationRig() { AppSettings::ResetShared(); }
     AppSettings& settings() { return *engine.FindObjectOfType<AppSettings>(); }
     int pref(std::string_view key) { return engine.prefs().GetInt(key, -1); }
 };

@@ -38,7 +38,6 @@ struct GraphicsRig {
     AppSettings* shell = nullptr;
 
     explicit GraphicsRig(bool withBlur = true) {
-        AppSettings::ResetShared();
         engine.AddModule(std::make_unique<RenderPipeline>());
         GameObject& view = engine.CreateGameObject("Main Camera");
         view.SetTag("MainCamera");
@@ -53,7 +52,6 @@ struct GraphicsRig {
             s.SetWholeNumbers(true);
         });
     }
-    ~GraphicsRig() { AppSettings::ResetShared(); }
     PreferenceStore& prefs() { return engine.prefs(); }
     const RenderPipelineSettings& render() { return engine.GetModule<RenderPipeline>()->settings(); }
     /// Builds the shell and runs one frame.

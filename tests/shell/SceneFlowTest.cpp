@@ -90,7 +90,7 @@ TEST(SceneFlow, ADirectLoadFromThePauseMenuStartsTheSceneRunning) {
     rig.engine.SetTimeScale(0.0);
     rig.InFrame([&] { rig.engine.LoadScene(4); });
     EXPECT_EQ(rig.engine.time().timeScale, 1.0);
-    EXPECT_FALSE(PauseSelector::isPaused);
+    EXPECT_FALSE(PauseSelector::isPaused(rig.engine));
 }
 
 TEST(SceneFlow, PauseMenuLeadsToTheMenuRunningAndRestartsThroughTheLoadingScene) {
@@ -99,19 +99,19 @@ TEST(SceneFlow, PauseMenuLeadsToTheMenuRunningAndRestartsThroughTheLoadingScene)
     rig.Seconds(1.0);
     PauseSelector& pause = *rig.engine.FindObjectOfType<PauseSelector>();
     rig.InFrame([&] { pause.pauseClick(); });
-    ASSERT_TRUE(PauseSelector::isPaused);
+    ASSERT_TRUE(PauseSelector::isPaused(rig.engine));
     ASSERT_TRUE(rig.Click("PauseCanvas/RestartRace"));
     EXPECT_EQ(rig.engine.activeScene().name, kLoading);
     ASSERT_TRUE(rig.Until("GAME", 3.0));
     EXPECT_EQ(rig.engine.time().timeScale, 1.0);
-    EXPECT_FALSE(PauseSelector::isPaused);
+    EXPECT_FALSE(PauseSelector::isPaused(rig.engine));
 
     rig.Seconds(1.0);
     rig.InFrame([&] { rig.engine.FindObjectOfType<PauseSelector>()->pauseClick(); });
     ASSERT_TRUE(rig.Click("PauseCanvas/BackToMenu"));
     ASSERT_TRUE(rig.Until("Menu", 3.0));
     EXPECT_EQ(rig.engine.time().timeScale, 1.0);
-    EXPECT_FALSE(PauseSelector::isPaused);
+    EXPECT_FALSE(PauseSelector::isPaused(rig.engine));
     EXPECT_EQ(rig.engine.prefs().GetInt(prefkeys::kScene), 1);
 }
 

@@ -28,13 +28,11 @@ struct PageRig {
     Text* labels[7] = {};
 
     PageRig() {
-        AppSettings::ResetShared();
         engine.AddModule(std::make_unique<RenderPipeline>());
         touch = &engine.CreateGameObject("Touch");
         online = &engine.CreateGameObject("Online");
         for (Text*& t : labels) t = &engine.CreateGameObject("Label").AddComponent<Text>();
     }
-    ~PageRig() { AppSettings::ResetShared(); }
     void Open() {
         screen = &engine.CreateGameObject("Page").AddComponent<SettingsScreen>([&](SettingsScreen& s) {
             s.framerateText = labels[0];

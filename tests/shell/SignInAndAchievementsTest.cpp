@@ -41,14 +41,12 @@ struct ServicesRig {
     std::vector<std::string> toasts;
 
     ServicesRig(const std::filesystem::path& dir, bool fail = false, bool label = true) {
-        AppSettings::ResetShared();
         auto s = std::make_unique<GameServices>(ThreeAchievements(), dir, PlayerProfile::LoadOrCreate(dir), fail);
         services = s.get();
         services->onFirstUnlock = [this](const AchievementInfo& a) { toasts.push_back(a.title); };
         engine.AddModule(std::move(s));
         if (label) name = &engine.CreateGameObject("Name").AddComponent<Text>();
     }
-    ~ServicesRig() { AppSettings::ResetShared(); }
     void Scene() {
         shell = &engine.CreateGameObject("AppSettings").AddComponent<AppSettings>([&](AppSettings& a) {
             if (name) a.userNameText = name;

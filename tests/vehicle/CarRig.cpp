@@ -20,14 +20,6 @@
 
 namespace tv {
 
-void ResetVehicleShared() {
-    TimeMaster::ResetShared();
-    GlobalControl::ResetShared();
-    GroundSurfaceMaster::surfaceTypesStatic.clear();
-    VehicleParent::playerCarPositions.clear();
-    VehicleParent::playerCarRotations.clear();
-}
-
 namespace {
 /// A driver stand-in that hands the rig's inputs to the car every physics step, as the
 /// input relay of the game does.
@@ -49,7 +41,6 @@ TV_DEFINE_COMPONENT(RigDriver)
 } // namespace
 
 CarRig::CarRig(CarRigOptions o) {
-    ResetVehicleShared();
     PhysicsWorld::Of(engine);
 
     GameObject& scene = engine.CreateGameObject("Scene");
@@ -156,7 +147,7 @@ CarRig::CarRig(CarRigOptions o) {
     }
 }
 
-CarRig::~CarRig() { ResetVehicleShared(); }
+CarRig::~CarRig() = default;
 
 void CarRig::Drive(float a, float b, float s, float e, bool n) {
     accel = a;

@@ -63,7 +63,5 @@ struct CarRig {
     bool driving = false;
 };
 
-/// Resets the class-wide vehicle values so every test starts from a fresh scene.
-void ResetVehicleShared();
 
 } // namespace tv

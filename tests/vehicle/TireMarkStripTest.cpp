@@ -21,8 +21,8 @@ struct Strip {
         b = &rig.wheels[0]->gameObject().AddComponent<TireMarkCreate>();
         b->slipThreshold = 1.f;
         rig.Run(0.04);
-        GlobalControl::tireMarkLengthStatic = length;
-        GlobalControl::tireMarkGapStatic = 0.f;
+        GlobalControl::tireMarkLengthStatic(rig.engine) = length;
+        GlobalControl::tireMarkGapStatic(rig.engine) = 0.f;
     }
     void Slide(float slip, int row = 0, int updates = 1) {
         for (int i = 0; i < updates; ++i) {
@@ -54,7 +54,7 @@ TEST(TireMarkCreate, EdgeOpacityStaysWithinTheSlideBand) {
             EXPECT_LE(col[i].a, 1.f) << c.slip << " vertex " << i;
             // The start, the first two edges fixed, the last edge and what is not laid yet are clear.
             const int edge = static_cast<int>(i) & ~1;
-            if (edge < 8 || edge > s.b->curEdge || edge >= TireMarkCreate::StripLength()) {
+            if (edge < 8 || edge > s.b->curEdge || edge >= s.b->StripLength()) {
                 EXPECT_EQ(col[i].a, 0.f) << c.slip << ": clear, vertex " << i;
             } else {
                 EXPECT_GE(col[i].a, 0.9f * c.slide - 1e-6f) << c.slip << " vertex " << i;
@@ -62,7 +62,6 @@ TEST(TireMarkCreate, EdgeOpacityStaysWithinTheSlideBand) {
             }
         }
     }
-    GlobalControl::tireMarkLengthStatic = 20;
 }
 
 TEST(TireMarkCreate, ARowChangeOrAFullStripStartsANewStripFromTheLastEdge) {
@@ -87,8 +86,8 @@ TEST(TireMarkCreate, ARowChangeOrAFullStripStartsANewStripFromTheLastEdge) {
         int updates = 0;
         Vector3 lastLeft{0.f}, lastRight{0.f};
         while (s.b->curMark == first && updates < 20) {
-            lastLeft = s.b->verts()[static_cast<std::size_t>(TireMarkCreate::StripLength())];
-            lastRight = s.b->verts()[static_cast<std::size_t>(TireMarkCreate::StripLength()) + 1];
+            lastLeft = s.b->verts()[static_cast<std::size_t>(s.b->StripLength())];
+            lastRight = s.b->verts()[static_cast<std::size_t>(s.b->StripLength()) + 1];
             s.Slide(3.f, c.nextRow);
             ++updates;
         }
@@ -106,15 +105,13 @@ TEST(TireMarkCreate, ARowChangeOrAFullStripStartsANewStripFromTheLastEdge) {
                   mats[static_cast<std::size_t>(c.nextRow)].get())
             << c.what << ": the new row's material";
     }
-    GlobalControl::tireMarkLengthStatic = 20;
 }
 
 // Strips that have faded are laid again: a second slide after the first one's strips are
 // gone makes no new objects, and nothing faded is found or drawn as a strip.
 TEST(TireMarkCreate, AFadedStripIsLaidAgainInsteadOfANewOne) {
     Strip s(6);
-    const float fade = GlobalControl::tireFadeTimeStatic;
-    GlobalControl::tireFadeTimeStatic = 0.2f;
+    GlobalControl::tireFadeTimeStatic(s.rig.engine) = 0.2f;
     auto stripObjects = [&] {
         int n = 0;
         for (const auto& o : s.rig.engine.objects())
@@ -148,16 +145,13 @@ TEST(TireMarkCreate, AFadedStripIsLaidAgainInsteadOfANewOne) {
     ASSERT_TRUE(tm);
     EXPECT_EQ(tm->fadeTime, -1.f) << "an open strip never fades";
     EXPECT_FALSE(tm->fading);
-    GlobalControl::tireFadeTimeStatic = fade;
-    GlobalControl::tireMarkLengthStatic = 20;
 }
 
 // A builder that goes (the wheel came off, the car was removed) takes its spares with it;
 // its closed strips fade on their own and then go too.
 TEST(TireMarkCreate, ABuilderThatGoesLeavesNoStripsBehind) {
     Strip s(6);
-    const float fade = GlobalControl::tireFadeTimeStatic;
-    GlobalControl::tireFadeTimeStatic = 0.2f;
+    GlobalControl::tireFadeTimeStatic(s.rig.engine) = 0.2f;
     s.Slide(3.f, 0, 12);
     s.Slide(0.f);
     s.rig.Run(1.5);  // all faded: spares now
@@ -169,8 +163,6 @@ TEST(TireMarkCreate, ABuilderThatGoesLeavesNoStripsBehind) {
     s.b = nullptr;
     s.rig.Run(1.5);
     for (const auto& o : s.rig.engine.objects()) EXPECT_FALSE(o->GetComponent<TireMark>()) << o->name;
-    GlobalControl::tireFadeTimeStatic = fade;
-    GlobalControl::tireMarkLengthStatic = 20;
 }
 
 } // namespace

@@ -15,11 +15,12 @@ TEST(TireMarkCreate, AnOddStripLengthIsRoundedUpToEven) {
     struct Case {
         int set, used;
     };
+    Engine engine;
+    const TireMarkCreate& marks = engine.CreateGameObject("Wheel").AddComponent<TireMarkCreate>();
     for (const Case c : {Case{3, 4}, Case{5, 6}, Case{20, 20}, Case{1, 2}, Case{0, 2}}) {
-        GlobalControl::tireMarkLengthStatic = c.set;
-        EXPECT_EQ(TireMarkCreate::StripLength(), c.used) << c.set;
+        GlobalControl::tireMarkLengthStatic(engine) = c.set;
+        EXPECT_EQ(marks.StripLength(), c.used) << c.set;
     }
-    GlobalControl::tireMarkLengthStatic = 20;
 }
 
 TEST(TireMark, AClosedStripWaitsItsFadeTimeFadesForASecondAndGoes) {
@@ -74,7 +75,7 @@ TEST(TireMarkCreate, AHandbrakeDriftLaysStripsThatFadeAndSqueals) {
     EXPECT_GE(mostOpen, 2.0);
     EXPECT_GT(loudest, 0.3);
     ASSERT_GT(lastOpen, 8.2);
-    const double fade = GlobalControl::tireFadeTimeStatic;
+    const double fade = GlobalControlShared{}.tireFadeTime;  // the proving ground keeps the default
     for (std::size_t r : d.Rows(lastOpen + fade + 1.2)) {
         EXPECT_EQ(d.At(r, "strips_live"), 0.0) << "t " << d.At(r, "t");
         EXPECT_EQ(d.At(r, "screech"), 0.0);

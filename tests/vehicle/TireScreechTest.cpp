@@ -22,12 +22,12 @@ namespace {
 struct Squeal {
     explicit Squeal(const std::string& roadName = "Road") {
         rig.Run(0.1);  // the surface table is filled on the first frame
-        for (GroundSurface& row : GroundSurfaceMaster::surfaceTypesStatic) {
+        for (GroundSurface& row : GroundSurfaceMaster::surfaceTypesStatic(rig.engine)) {
             row.tireSnd = tire;
             row.rimSnd = rim;
             row.tireRimSnd = mixed;
         }
-        GroundSurfaceMaster::surfaceTypesStatic[0].name = roadName;
+        GroundSurfaceMaster::surfaceTypesStatic(rig.engine)[0].name = roadName;
         snd = &rig.car->AddComponent<AudioSource>();
         snd->loop = true;
         ts = &rig.car->AddComponent<TireScreech>();

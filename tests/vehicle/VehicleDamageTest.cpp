@@ -43,7 +43,7 @@ struct CrashBench {
 
     explicit CrashBench(std::function<void(VehicleDamage&, DetachablePart&)> setup = {}) {
         Engine& e = rig.engine;
-        GlobalControl::damageMaskStatic = ~(1u << Layers::kDetachablePart);
+        GlobalControl::damageMaskStatic(e) = ~(1u << Layers::kDetachablePart);
         rig.engine.FindObjectsOfType<GlobalControl>().front()->damageMask = ~(1u << Layers::kDetachablePart);
         GameObject& body = e.CreateGameObject("Panel", &rig.car->transform());
         body.AddComponent<MeshFilter>();

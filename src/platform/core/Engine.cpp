@@ -699,6 +699,7 @@ void Engine::DoLoad(const SceneEntry& entry) {
     time_.time = time_.timeSinceLevelLoad = time_.fixedTime = 0.0;
     frameClock_ = 0.0;
     accumulator_ = 0.0;
+    shared_.ResetForSceneLoad();
     for (auto& reset : sceneLoadResets_) reset();
     activeScene_.buildIndex = entry.buildIndex;
     activeScene_.name = entry.name;

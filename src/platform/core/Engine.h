@@ -18,6 +18,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneRegistry.h"
 #include "platform/core/SequenceRun.h"
+#include "platform/core/SharedValues.h"
 #include "platform/core/TimeState.h"
 
 namespace tv {
@@ -128,8 +129,8 @@ public:
     std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view nameOrPath);
     /// The background load in progress, if any (null once it has switched scenes).
     const AsyncLoad* backgroundLoad() const { return pendingLoad_ ? pendingLoad_->async.get() : nullptr; }
-    /// Called before every scene load, after the old objects are gone: resets class-wide
-    /// state that must not outlive a scene.
+    /// Called before every scene load, after the old objects are gone and the class-wide
+    /// values (shared()) are back to their defaults.
     void AddSceneLoadReset(std::function<void()> reset);
     /// Called after a scene is built.
     void AddSceneLoadedListener(std::function<void(const ActiveScene&)> listener);
@@ -151,6 +152,8 @@ public:
         return nullptr;
     }
     TypeRegistry& types() { return types_; }
+    /// The class-wide values of this engine's classes (reset when a scene loads).
+    SharedValues& shared() { return shared_; }
     Layers& layers() { return layers_; }
     /// The preference store, handed to the engine by whoever builds it (the app opens the
     /// player's file); until then an empty one in memory, made on first use. A template only
@@ -269,6 +272,8 @@ private:
     bool RequestLoad(const SceneEntry* entry, std::string_view what, std::shared_ptr<AsyncLoad> async);
 
     ObjectRegistry registry_;
+    // Before the objects, so it outlives them: their teardown may still read it.
+    SharedValues shared_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> fixedUpdates_, updates_, lateUpdates_, pendingStart_;
     std::vector<std::unique_ptr<SequenceRun>> runs_;

@@ -21,7 +21,7 @@ public:
     Ref(T* object) {  // NOLINT: implicit on purpose, like a pointer
         if (object) {
             ptr_ = object;
-            registry_ = static_cast<const Object*>(object)->registry();
+            if (const ObjectRegistry* r = static_cast<const Object*>(object)->registry()) table_ = r->table();
             id_ = static_cast<const Object*>(object)->objectId();
         }
     }
@@ -31,7 +31,7 @@ public:
     /// The target, or nullptr if it is gone.
     T* get() const {
         if (!ptr_) return nullptr;
-        if (registry_ && !registry_->IsAlive(id_)) return nullptr;
+        if (table_ && !table_->IsAlive(id_)) return nullptr;
         return ptr_;
     }
     explicit operator bool() const { return get() != nullptr; }
@@ -52,7 +52,9 @@ private:
         return p;
     }
     T* ptr_ = nullptr;
-    ObjectRegistry* registry_ = nullptr;
+    /// Shared with the engine's registry and kept while this handle lives, so a handle kept
+    /// past its engine reads as null instead of reading freed memory.
+    ObjectRegistry::TableRef table_;
     ObjectRegistry::Id id_{};
 };
 

@@ -38,7 +38,10 @@ public:
 
     /// Adds a binding from code.
     void AddBinding(Component& target, std::string method, BindingArgument argument = {}) {
-        bindings.push_back({&target, std::move(method), std::move(argument)});
+        UiBinding& b = bindings.emplace_back();
+        b.target = &target;
+        b.method = std::move(method);
+        b.argument = std::move(argument);
     }
 
     /// Fires the event on behalf of `owner` (the widget, named in error reports).

@@ -119,6 +119,23 @@ TEST(Handles, ReadAsNullOnceTheTargetIsDestroyedAndThrowWhenUsed) {
     EXPECT_EQ(Ref<GameObject>(&again)->name, "again");
 }
 
+TEST(Handles, KeptPastTheirEngineReadAsNull) {
+    Ref<GameObject> kept;
+    Ref<Gadget> copy;
+    {
+        Engine e;
+        GameObject& go = e.CreateGameObject("thing");
+        kept = &go;
+        copy = go.AddComponent<Gadget>().GetComponent<Gadget>();
+        ASSERT_TRUE(kept && copy);
+    }
+    EXPECT_FALSE(kept);
+    EXPECT_FALSE(copy);
+    EXPECT_THROW(copy->power = 1.f, MissingReference);
+    Ref<GameObject> another = kept;  // copies of a stale handle are stale too
+    EXPECT_FALSE(another);
+}
+
 TEST(Handles, ADestroyRequestedInsideAFrameTakesEffectAtItsEnd) {
     Engine e;
     Ref<GameObject> victim = &e.CreateGameObject("victim");
