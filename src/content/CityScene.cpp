@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/CarCatalog.h"
+#include "content/CitySceneData.h"
 #include "content/RaceLeadersPanel.h"
 #include "content/DriverControls.h"
 #include "content/RaceResults.h"
@@ -45,46 +46,35 @@ namespace tv {
 
 namespace {
 
-/// The flips a car can land: turns about the car's own axes.
-std::vector<Stunt> FlipTemplates() {
-    auto flip = [](const char* name, const Vector3& axis, float threshold, float rate) {
-        Stunt s;
-        s.name = name;
-        s.rotationAxis = axis;
-        s.precision = 0.8f;
-        s.angleThreshold = threshold;
-        s.scoreRate = rate;
-        s.multiplier = 1.f;
-        return s;
-    };
-    return {flip("Front Flip", {1.f, 0.f, 0.f}, 360.f, 1.f),   flip("Back Flip", {-1.f, 0.f, 0.f}, 360.f, 1.f),
-            flip("Barrel Roll", {0.f, 0.f, -1.f}, 360.f, 1.f), flip("Barrel Roll", {0.f, 0.f, 1.f}, 360.f, 1.f),
-            flip("Spin", {0.f, 1.f, 0.f}, 180.f, 0.5f),         flip("Spin", {0.f, -1.f, 0.f}, 180.f, 0.5f)};
-}
-
 struct Common {
     std::optional<CityLayout> city;
     GameObject* canvas = nullptr;
     MobileInput* setter = nullptr;
     GameObject* camera = nullptr;
     AppSettings* settings = nullptr;
+    /// The stunt rules and the chase camera; none when the file is bad (logged).
+    std::optional<CitySceneData> data;
 };
+
+/// Reports a bad scene-data file: the scene does not start half built.
+void ReportDataFailure(Engine& engine, const std::string& error) {
+    engine.ReportContentFailure("city scene data " + error);
+}
 
 /// What both scenes share: the tables, the stunt rules, the city, the player's controls
 /// and the chase camera. No `city` when the map file is bad (logged).
 Common BuildCommon(Engine& engine, const ContentOptions& options) {
     Common c;
+    std::string error;
+    c.data = CitySceneData::Load(AssetLocator::Find(CitySceneData::kFile), error);
+    if (!c.data) ReportDataFailure(engine, error);
     PhysicsWorld::Of(engine);
     SceneKit::DrivingManagers(engine);
-    engine.CreateGameObject("StuntManager").AddComponent<StuntManager>([](StuntManager& m) {
-        m.driftScoreRate = 0.1f;    // points per m/s sideways per 0.01 s
-        m.driftConnectDelay = 60.f;  // a drift holds 0.6 s after the slide eases
-        m.jumpScoreRate = 10.f;      // points per metre and per second of air
-        m.stunts = FlipTemplates();
+    engine.CreateGameObject("StuntManager").AddComponent<StuntManager>([&](StuntManager& m) {
+        if (c.data && !c.data->ApplyStunts(m, error)) ReportDataFailure(engine, error);
     });
     c.settings = &engine.CreateGameObject("AppSettings").AddComponent<AppSettings>();
 
-    std::string error;
     if (auto map = CityMap::LoadFile(AssetLocator::Find(CityScene::kMapFile), error)) {
         c.city = CityBuilder::Build(engine, *map);
     } else {
@@ -152,11 +142,11 @@ void PauseSettings(Engine& engine, GameObject& pause, AppSettings& shell) {
 
 /// The camera, the race screen (HUD, nitro, pause, photo) and the stunt widgets.
 RaceStatusScreen::Widgets CameraAndScreens(Engine& engine, Common& c, const CityLayout::Pose& spawn, bool race) {
-    GameObject& view = SceneKit::SunAndCamera(engine, spawn.position + spawn.rotation * Vector3(0.f, 4.f, -10.f),
-                                              spawn.position);
-    view.AddComponent<SmoothFollow>([](SmoothFollow& f) {
-        f.distance = 7.f;
-        f.height = 2.2f;
+    const Vector3 start = c.data ? c.data->cameraStart() : Vector3(0.f);
+    GameObject& view = SceneKit::SunAndCamera(engine, spawn.position + spawn.rotation * start, spawn.position);
+    view.AddComponent<SmoothFollow>([&](SmoothFollow& f) {
+        std::string error;
+        if (c.data && !c.data->ApplyFollow(f, error)) ReportDataFailure(engine, error);
     });
     c.camera = &view;
     SceneKit::GraphicsParts(engine, *c.settings);
