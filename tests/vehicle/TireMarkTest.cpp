@@ -82,5 +82,34 @@ TEST(TireMarkCreate, AHandbrakeDriftLaysStripsThatFadeAndSqueals) {
     }
 }
 
+// The tyres' debris follows the slide on the row under them: road smoke from inflated tyres
+// in a drift; after the pop strip, bare rims sliding on the road throw sparks instead.
+TEST(TireMarkCreate, SlidingTyresThrowTheirRowsDebrisAndBareRimsOnTheRoadThrowSparks) {
+    struct Case {
+        const char* script;
+        double from, to;  // the slide, seconds
+        int clip;         // the squeal's clip while sliding: 1 tyre, 2 rim
+        bool sparks;
+    };
+    for (const Case c : {Case{"handbrake-drift", 8.3, 10.0, 1, false}, Case{"pop-sparks", 16.2, 18.0, 2, true}}) {
+        const DriveTelemetry d(c.script, "Teshka", c.to + 0.5);
+        int sliding = 0;
+        for (std::size_t r : d.Rows(c.from)) {
+            const double t = d.At(r, "t");
+            if (t > c.to || d.At(r, "strips_open") == 0.0) continue;
+            ++sliding;
+            EXPECT_EQ(d.At(r, "tire_clip"), c.clip) << c.script << " t " << t;
+            if (c.sparks) {
+                EXPECT_GT(d.At(r, "sparks_rate"), 0.0) << c.script << " t " << t;
+                EXPECT_EQ(d.At(r, "debris_rate"), 0.0) << c.script << " t " << t;
+            } else {
+                EXPECT_GT(d.At(r, "debris_rate"), 0.0) << c.script << " t " << t;
+                EXPECT_EQ(d.At(r, "sparks_rate"), 0.0) << c.script << " t " << t;
+            }
+        }
+        EXPECT_GT(sliding, 20) << c.script;
+    }
+}
+
 } // namespace
 } // namespace tv
