@@ -39,6 +39,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/ObjectTemplate.h"
+#include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -231,9 +232,9 @@ struct RunResult {
     int stripObjects = 0;          // strip objects at the end (live and spare), all cars
 };
 
-/// Whether the cars lay their marks: tracks into the scene's "Skid" ring, strips under the
-/// sliding tyres and the squeal; or the same cars with those components switched off and no
-/// "Skid" in the scene.
+/// Whether the cars lay their marks: tracks into the scene's "Skid" ring, strips, debris and
+/// sparks under the sliding tyres and the squeal; or the same cars with those components
+/// switched off and no "Skid" in the scene.
 enum class Marks { On, Off };
 
 /// One handled collision on car 0 after its timed steps: the wall hit as the car's
@@ -349,7 +350,13 @@ RunResult RunOurs(int cars, const char* carName, HitCost* hits = nullptr, Marks 
         }
         if (marks == Marks::Off) {
             for (auto& c : car.GetComponentsInChildren<tv::WheelSkid>(true)) c->SetEnabled(false);
-            for (auto& c : car.GetComponentsInChildren<tv::TireMarkCreate>(true)) c->SetEnabled(false);
+            for (auto& c : car.GetComponentsInChildren<tv::TireMarkCreate>(true)) {
+                // Its debris and sparks go with it (nothing would turn their emission down).
+                for (auto& p : c->debrisParticles)
+                    if (p) p->SetEnabled(false);
+                if (c->sparks) c->sparks->SetEnabled(false);
+                c->SetEnabled(false);
+            }
             for (auto& c : car.GetComponentsInChildren<tv::TireScreech>(true)) c->SetEnabled(false);
         }
         for (auto& c : car.GetComponentsInChildren<tv::TireMarkCreate>(true)) builders.push_back(c);
