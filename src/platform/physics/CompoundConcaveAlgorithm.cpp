@@ -7,6 +7,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConcaveShape.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <LinearMath/btAabbUtil2.h>
@@ -37,23 +38,54 @@ constexpr btScalar kSafety = 0.01f;
 constexpr int kConcaveTypes[] = {TRIANGLE_MESH_SHAPE_PROXYTYPE, SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE,
                                  TERRAIN_SHAPE_PROXYTYPE};
 
-// Marks the children whose reach overlaps the bounds of a triangle: the same test Bullet's
-// convex-concave algorithm makes before it looks closer at a triangle.
+// What a child needs for the question whether a triangle can give it a contact point.
+struct ChildReach {
+    btVector3 lo, hi;         // its bounds grown by the reach Bullet's walk adds (concave space)
+    btTransform pose;         // its pose in the concave shape's space
+    const btConvexShape* shape = nullptr;
+    btScalar planeReach = 0;  // how near a triangle's plane must come to give a point; 0: unknown
+};
+
+// Whether `t` can give child `c` a contact point. Bullet's convex-concave algorithm looks
+// closer only at triangles whose bounds meet the child's grown bounds; of those, a triangle
+// (rounded by the mesh's margin) whose plane the whole child lies more than the manifold's
+// breaking distance off, on either side, is farther than that from the child, and Bullet
+// would keep no point from it. A triangle too thin to have a sure normal counts as near.
+bool TriangleInReach(const ChildReach& c, const btVector3& v0, const btVector3& v1, const btVector3& v2,
+                     const btVector3* unitNormal) {
+    btVector3 tlo = v0, thi = v0;
+    tlo.setMin(v1);
+    tlo.setMin(v2);
+    thi.setMax(v1);
+    thi.setMax(v2);
+    if (!TestAabbAgainstAabb2(tlo, thi, c.lo, c.hi)) return false;
+    if (c.planeReach <= 0) return true;
+    btVector3 n;
+    if (unitNormal) {
+        n = *unitNormal;
+    } else {
+        const btVector3 e1 = v1 - v0, e2 = v2 - v0;
+        n = e1.cross(e2);
+        if (!(n.length2() > btScalar(1e-8) * e1.length2() * e2.length2())) return true;
+        n.normalize();
+    }
+    const btVector3 local = n * c.pose.getBasis();  // n in the child's axes
+    const btScalar above = (c.pose(c.shape->localGetSupportingVertex(-local)) - v0).dot(n);
+    if (above > c.planeReach) return false;
+    const btScalar below = (c.pose(c.shape->localGetSupportingVertex(local)) - v0).dot(n);
+    return below >= -c.planeReach;
+}
+
+// Marks the children a triangle of the walk can give a contact point.
 struct ChildrenNearTriangles final : btTriangleCallback {
-    const btVector3* lo = nullptr;
-    const btVector3* hi = nullptr;
+    const ChildReach* children = nullptr;
     ChildMask wanted = 0;
     ChildMask found = 0;
 
     void processTriangle(btVector3* t, int, int) override {
-        btVector3 tlo = t[0], thi = t[0];
-        tlo.setMin(t[1]);
-        tlo.setMin(t[2]);
-        thi.setMax(t[1]);
-        thi.setMax(t[2]);
         for (ChildMask left = wanted & ~found; left != 0; left &= left - 1) {
             const int i = std::countr_zero(left);
-            if (TestAabbAgainstAabb2(tlo, thi, lo[i], hi[i])) found |= Bit(i);
+            if (TriangleInReach(children[i], t[0], t[1], t[2], nullptr)) found |= Bit(i);
         }
     }
 };
@@ -104,10 +136,13 @@ void CompoundConcaveAlgorithm::processCollision(const btCollisionObjectWrapper* 
 
     // Contacts from the last step first, as in Bullet: moved apart, they are dropped.
     ChildMask holding = 0;
+    ChildReach children[kMaxChildren];
     for (int i = 0; i < n; ++i) {
         btCollisionAlgorithm* algo = m_childCollisionAlgorithms[i];
         if (!algo) continue;
         algo->getAllContactManifolds(manifolds_);
+        // A convex child's one manifold tells the distance within which points are kept.
+        if (manifolds_.size() == 1) children[i].planeReach = manifolds_[0]->getContactBreakingThreshold();
         for (int m = 0; m < manifolds_.size(); ++m) {
             btPersistentManifold* manifold = manifolds_[m];
             if (!manifold->getNumContacts()) continue;
@@ -131,14 +166,13 @@ void CompoundConcaveAlgorithm::processCollision(const btCollisionObjectWrapper* 
     const btTransform toOther = otherAtOrigin ? otherPose : otherPose.inverse();
     const btScalar reach = static_cast<const btConcaveShape&>(other).getMargin() + kSafety;
     const btVector3 grow(reach, reach, reach);
-    btVector3 lo[kMaxChildren], hi[kMaxChildren];
     btVector3 queryLo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
     btVector3 queryHi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
     // A mesh collider's grid tells most children clear of the ground without a tree walk.
     const auto* grid = other.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE
                            ? static_cast<const physics::MeshRayGrid*>(other.getUserPointer())
                            : nullptr;
-    ChildMask overlapping = 0, wanted = 0, clear = 0;
+    ChildMask overlapping = 0, wanted = 0, clear = 0, nearByGrid = 0;
     for (int i = 0; i < n; ++i) {
         const btCollisionShape& child = *compound.getChildShape(i);
         const btTransform& childTransform = compound.getChildTransform(i);
@@ -159,30 +193,57 @@ void CompoundConcaveAlgorithm::processCollision(const btCollisionObjectWrapper* 
         // algorithm than the convex-concave one this reasoning is about.
         if ((holding & Bit(i)) || !child.isConvex()) continue;
         wanted |= Bit(i);
+        ChildReach& c = children[i];
         if (otherAtOrigin) {
-            lo[i] = childLo;
-            hi[i] = childHi;
+            c.lo = childLo;
+            c.hi = childHi;
+            c.pose = compoundPose * childTransform;
         } else {
-            child.getAabb(toOther * (compoundPose * childTransform), lo[i], hi[i]);
+            c.pose = toOther * (compoundPose * childTransform);
+            child.getAabb(c.pose, c.lo, c.hi);
         }
-        lo[i] -= grow;
-        hi[i] += grow;
-        if (grid && grid->BoxClearOfTriangles(lo[i], hi[i])) {
+        c.lo -= grow;
+        c.hi += grow;
+        if (grid && grid->BoxClearOfTriangles(c.lo, c.hi)) {
             clear |= Bit(i);
             continue;
         }
-        queryLo.setMin(lo[i]);
-        queryHi.setMax(hi[i]);
+        c.shape = static_cast<const btConvexShape*>(&child);
+        // The plane test counts the mesh's margin and the safety like the bounds do, and
+        // the breaking distance on top.
+        if (c.planeReach > 0) c.planeReach += reach;
+        // Only with the plane test: a triangle whose bounds alone meet the child's need not
+        // be listed in the cells the child's bounds cover.
+        if (grid && c.planeReach > 0) {
+            // A triangle that can give a point comes within the plane reach of the child,
+            // so into its bounds grown by the breaking distance: the grid lists it there.
+            const btScalar more = c.planeReach - reach;
+            const btVector3 extra(more, more, more);
+            const auto found = grid->FindTriangleInBox(
+                c.lo - extra, c.hi + extra,
+                [&c](const btVector3& v0, const btVector3& v1, const btVector3& v2, const btVector3& unitNormal) {
+                    return TriangleInReach(c, v0, v1, v2, &unitNormal);
+                });
+            if (found == physics::MeshRayGrid::Search::kFound) {
+                nearByGrid |= Bit(i);
+                continue;
+            }
+            if (found == physics::MeshRayGrid::Search::kNone) {
+                clear |= Bit(i);
+                continue;
+            }
+        }
+        queryLo.setMin(c.lo);
+        queryHi.setMax(c.hi);
     }
 
-    ChildMask near = 0;
-    if ((wanted & ~clear) != 0) {
+    ChildMask near = nearByGrid;
+    if ((wanted & ~clear & ~nearByGrid) != 0) {
         ChildrenNearTriangles finder;
-        finder.lo = lo;
-        finder.hi = hi;
-        finder.wanted = wanted & ~clear;
+        finder.children = children;
+        finder.wanted = wanted & ~clear & ~nearByGrid;
         static_cast<const btConcaveShape&>(other).processAllTriangles(&finder, queryLo, queryHi);
-        near = finder.found;
+        near |= finder.found;
     }
     const ChildMask skip = wanted & ~near;
     for (int i = 0; i < n; ++i) {

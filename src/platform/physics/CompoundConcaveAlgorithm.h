@@ -15,7 +15,11 @@ namespace tv {
 /// paid that on every step although they nearly never had a triangle near. Here one walk of
 /// the mesh with the bounds of all children tells which of them have a triangle within the
 /// distance Bullet would look; those, and the ones still holding contact points, get Bullet's
-/// per-child processing. A child left out could neither gain nor keep a point, and its child
+/// per-child processing. A child whose manifold is known also needs a triangle whose plane
+/// it does not lie wholly beyond, on either side, by more than the manifold keeps points
+/// at (a wheel's bump-stop collider riding just above the ground passes the bounds test on
+/// every step, and GJK then finds it clear of every triangle); over a mesh collider's grid
+/// those triangles are looked up in the grid's cells, without the tree walk. A child left out could neither gain nor keep a point, and its child
 /// algorithm (with its manifold) is made and freed exactly when Bullet would, so contacts and
 /// their order are the same as with Bullet's algorithm.
 ///

@@ -27,6 +27,8 @@ constexpr btScalar kMaxCellsCrossed = 256;
 
 /// A box over more columns than this (a huge body over a fine grid) is not looked at.
 constexpr long kMaxBoxColumns = 64;
+/// Nor are the triangles of a box over more cells than this.
+constexpr long kMaxBoxCells = 64;
 
 /// Bullet's edge tolerance accepts a point up to 1.5e-4 of a triangle's size outside it
 /// (the test passes the triangle grown by 3e-4 about its centroid); cells take it with
@@ -138,7 +140,10 @@ void MeshRayGrid::Build(const std::vector<btScalar>& vertices, const std::vector
         const btVector3 v20 = t.v2 - t.v0;
         t.normal = v10.cross(v20);
         // A triangle without area never passes Bullet's test (both ends lie "on" its plane).
-        if (t.normal.isZero()) continue;
+        if (t.normal.isZero()) {
+            hasFlatTriangles_ = true;
+            continue;
+        }
         t.planeDistance = t.v0.dot(t.normal);
         t.edgeTolerance = t.normal.length2();
         t.edgeTolerance *= btScalar(-0.0001);
@@ -227,6 +232,17 @@ bool MeshRayGrid::BoxClearOfTriangles(const btVector3& lo, const btVector3& hi) 
             if (!(hi[1] < column[0] || lo[1] > column[1])) return false;
         }
     return true;
+}
+
+bool MeshRayGrid::CellsOf(const btVector3& lo, const btVector3& hi, int from[3], int to[3]) const {
+    if (!usable_ || hasFlatTriangles_) return false;
+    long cells = 1;
+    for (int a = 0; a < 3; ++a) {
+        from[a] = CellOf(lo[a] - lo_[a], inverseCell_, count_[a]);
+        to[a] = CellOf(hi[a] - lo_[a], inverseCell_, count_[a]);
+        cells *= to[a] - from[a] + 1;
+    }
+    return cells <= kMaxBoxCells;
 }
 
 bool MeshRayGrid::Fill(btScalar slack) {

@@ -48,6 +48,18 @@ public:
     /// to tell cheaply. A body's part clear of the ground needs no look at its triangles.
     bool BoxClearOfTriangles(const btVector3& lo, const btVector3& hi) const;
 
+    /// How a search of the grid's triangles ended.
+    enum class Search { kNone, kFound, kUnknown };
+
+    /// Hands `near(v0, v1, v2, unitNormal)` (shape frame) the triangles listed in the cells
+    /// that the box `lo` … `hi` covers, until it returns true (kFound). Every triangle that
+    /// comes into the box is among them; some are handed over more than once, some lie
+    /// outside the box. kUnknown, having handed over nothing, when the box covers more cells
+    /// than a quick look is worth, or when the mesh has triangles without area, which the
+    /// grid does not list.
+    template <class Near>
+    Search FindTriangleInBox(const btVector3& lo, const btVector3& hi, Near&& near) const;
+
 private:
     /// A triangle with the values Bullet's test derives from it, worked out once.
     struct Triangle {
@@ -73,6 +85,9 @@ private:
         int x0, x1, z0, z1;
     };
     Columns ColumnsOf(const btVector3& lo, const btVector3& hi) const;
+    /// The first and last cell along each axis that the box covers; false when the box
+    /// covers too many cells, or the grid cannot list every triangle.
+    bool CellsOf(const btVector3& lo, const btVector3& hi, int from[3], int to[3]) const;
     btScalar Report(const Triangle& t, btScalar distA, btScalar distance, unsigned flags,
                     const btCollisionObject* object, const btMatrix3x3& basis,
                     btCollisionWorld::RayResultCallback& callback) const;
@@ -87,6 +102,23 @@ private:
     btScalar farLimit_ = 0;  // rays with a coordinate beyond this go to Bullet
     int count_[3] = {0, 0, 0};
     bool usable_ = false;
+    bool hasFlatTriangles_ = false;  // triangles without area, left out of the cells
 };
+
+template <class Near>
+MeshRayGrid::Search MeshRayGrid::FindTriangleInBox(const btVector3& lo, const btVector3& hi, Near&& near) const {
+    int from[3], to[3];
+    if (!CellsOf(lo, hi, from, to)) return Search::kUnknown;
+    for (int z = from[2]; z <= to[2]; ++z)
+        for (int y = from[1]; y <= to[1]; ++y)
+            for (int x = from[0]; x <= to[0]; ++x) {
+                const std::size_t c = (static_cast<std::size_t>(z) * count_[1] + y) * count_[0] + x;
+                for (std::uint32_t k = cellStart_[c], end = cellStart_[c + 1]; k < end; ++k) {
+                    const Triangle& t = triangles_[cellTriangles_[k]];
+                    if (near(t.v0, t.v1, t.v2, t.unitNormal)) return Search::kFound;
+                }
+            }
+    return Search::kNone;
+}
 
 } // namespace tv::physics

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -30,7 +31,7 @@ struct Ground {
     std::unique_ptr<btBvhTriangleMeshShape> shape;
     std::unique_ptr<physics::MeshRayGrid> grid;
 
-    Ground(int n, float cell, unsigned seed) {
+    Ground(int n, float cell, unsigned seed, bool withFlatTriangles = true) {
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> bump(-0.3f, 0.3f);
         const auto add = [&](float x, float y, float z) {
@@ -44,11 +45,13 @@ struct Ground {
                 const int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
                 indices.insert(indices.end(), {a, c, d, a, d, b});
             }
-        spikeTop = btVector3(1.3f, 4.f, -2.1f);
-        indices.insert(indices.end(), {add(1.3f, 0.f, -2.1f), add(1.3f, 2.f, -2.1f), add(1.3f, 4.f, -2.1f)});
-        point = btVector3(-3.7f, 3.f, 2.9f);
-        const int p = add(-3.7f, 3.f, 2.9f);
-        indices.insert(indices.end(), {p, p, p});
+        if (withFlatTriangles) {
+            spikeTop = btVector3(1.3f, 4.f, -2.1f);
+            indices.insert(indices.end(), {add(1.3f, 0.f, -2.1f), add(1.3f, 2.f, -2.1f), add(1.3f, 4.f, -2.1f)});
+            point = btVector3(-3.7f, 3.f, 2.9f);
+            const int p = add(-3.7f, 3.f, 2.9f);
+            indices.insert(indices.end(), {p, p, p});
+        }
 
         btIndexedMesh mesh;
         mesh.m_numTriangles = static_cast<int>(indices.size() / 3);
@@ -141,6 +144,79 @@ TEST(MeshBoxQuery, BoxesTouchingOnlyATrianglesBoundsOrADegenerateTriangleCount) 
         }
     }
     EXPECT_EQ(g.WalkNear({g.spikeTop}, {g.spikeTop + small}), 1u) << "the walk counts a triangle without area";
+}
+
+/// Whether the triangle a, b, c has a point in the box lo … hi (separating axes).
+bool TriangleMeetsBox(btVector3 a, btVector3 b, btVector3 c, const btVector3& lo, const btVector3& hi) {
+    const btVector3 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+    a -= centre, b -= centre, c -= centre;
+    const btVector3 edges[3] = {b - a, c - b, a - c};
+    std::vector<btVector3> axes = {btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1), edges[0].cross(edges[1])};
+    for (const btVector3& e : edges)
+        for (int k = 0; k < 3; ++k) axes.push_back(btVector3(k == 0, k == 1, k == 2).cross(e));
+    for (const btVector3& axis : axes) {
+        if (axis.length2() < 1e-12f) continue;
+        const float pa = a.dot(axis), pb = b.dot(axis), pc = c.dot(axis);
+        const float r = half.x() * std::fabs(axis.x()) + half.y() * std::fabs(axis.y()) + half.z() * std::fabs(axis.z());
+        if (std::min({pa, pb, pc}) > r * 1.0001f || std::max({pa, pb, pc}) < -r * 1.0001f) return false;
+    }
+    return true;
+}
+
+// The grid's search hands over every triangle that comes into a box (some more than once,
+// some from near by), and says it cannot tell for boxes over many cells or on a mesh with
+// triangles it does not list (those without area).
+TEST(MeshBoxQuery, TheGridHandsOverEveryTriangleThatComesIntoABox) {
+    Ground g(40, 2.f, 7, false);
+    ASSERT_TRUE(g.grid->usable());
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> across(-42.f, 42.f), height(-0.8f, 0.8f), size(0.05f, 1.5f);
+    int meeting = 0, searched = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const btVector3 c(across(rng), height(rng), across(rng));
+        const btVector3 half(size(rng) * 0.5f, size(rng) * 0.3f, size(rng) * 0.5f);
+        const btVector3 lo = c - half, hi = c + half;
+        const auto vertex = [&](std::size_t t, int k) {
+            const int i = g.indices[t + k];
+            return btVector3(g.vertices[3 * i], g.vertices[3 * i + 1], g.vertices[3 * i + 2]);
+        };
+        std::vector<int> handed;
+        const auto search = g.grid->FindTriangleInBox(
+            lo, hi, [&](const btVector3& v0, const btVector3& v1, const btVector3& v2, const btVector3&) {
+                for (std::size_t t = 0; t < g.indices.size(); t += 3)
+                    if (vertex(t, 0) == v0 && vertex(t, 1) == v1 && vertex(t, 2) == v2) handed.push_back(static_cast<int>(t / 3));
+                return false;
+            });
+        if (search == physics::MeshRayGrid::Search::kUnknown) continue;
+        ASSERT_EQ(search, physics::MeshRayGrid::Search::kNone);
+        ++searched;
+        for (std::size_t t = 0; t < g.indices.size(); t += 3) {
+            if (!TriangleMeetsBox(vertex(t, 0), vertex(t, 1), vertex(t, 2), lo, hi)) continue;
+            ++meeting;
+            EXPECT_NE(std::find(handed.begin(), handed.end(), static_cast<int>(t / 3)), handed.end())
+                << "round " << round << ", triangle " << t / 3;
+        }
+    }
+    EXPECT_GT(searched, 2500);
+    EXPECT_GT(meeting, 1000);
+
+    // A true answer ends the search.
+    int calls = 0;
+    EXPECT_EQ(g.grid->FindTriangleInBox(btVector3(-1, -1, -1), btVector3(1, 1, 1),
+                                        [&](const btVector3&, const btVector3&, const btVector3&, const btVector3&) {
+                                            return ++calls == 2;
+                                        }),
+              physics::MeshRayGrid::Search::kFound);
+    EXPECT_EQ(calls, 2);
+
+    const auto never = [](const btVector3&, const btVector3&, const btVector3&, const btVector3&) { return true; };
+    EXPECT_EQ(g.grid->FindTriangleInBox(btVector3(-30, -1, -30), btVector3(30, 1, 30), never),
+              physics::MeshRayGrid::Search::kUnknown)
+        << "a box over many cells";
+    Ground flat(20, 2.f, 5);
+    EXPECT_EQ(flat.grid->FindTriangleInBox(btVector3(-1, -1, -1), btVector3(1, 1, 1), never),
+              physics::MeshRayGrid::Search::kUnknown)
+        << "a mesh with triangles without area";
 }
 
 } // namespace
