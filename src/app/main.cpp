@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "app/AdOptions.h"
 #include "app/AppOptions.h"
 #include "app/AudioOptions.h"
 #include "app/CommandLine.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     cli.Add([&](CLI::App& app) { audio.Register(app); });
     tv::PrefOptions prefOptions;
     cli.Add([&](CLI::App& app) { prefOptions.Register(app); });
+    tv::AdOptions ads;
+    cli.Add([&](CLI::App& app) { ads.Register(app); });
     int exitCode = 0;
     if (!cli.Parse(argc, argv, exitCode)) return exitCode;
     if (const std::string problem = options.Check(); !problem.empty()) {
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
     controls.Apply(engine.prefs());
     prefOptions.Apply(engine.prefs());
     if (!records.Attach(engine, dir, content)) return 2;
+    ads.Attach(engine, window != nullptr);
     if (auto* services = engine.GetModule<tv::GameServices>())
         services->onFirstUnlock = [&engine](const tv::AchievementInfo& a) {
             if (tv::Ref<tv::Toast> toast = engine.FindObjectOfType<tv::Toast>()) toast->Show("Achievement unlocked: " + a.title, 3.f);

@@ -1,6 +1,7 @@
 #include "startup/RegisterStartupTypes.h"
 
 #include "platform/core/Reflection.h"
+#include "startup/AdsInitializer.h"
 #include "startup/GameSaving.h"
 #include "startup/LoadGame.h"
 #include "startup/SceneLoader.h"
@@ -9,6 +10,7 @@
 namespace tv {
 
 void RegisterStartupTypes(TypeRegistry& registry) {
+    registry.Register<AdsInitializer>();
     registry.Register<GameSaving>();
     registry.Register<LoadGame>();
     registry.Register<SceneLoader>();

@@ -1,6 +1,7 @@
 #include "platform/ui/RegisterUiTypes.h"
 
 #include "platform/core/Reflection.h"
+#include "platform/ui/AdOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -17,6 +18,7 @@
 namespace tv {
 
 void RegisterUiTypes(TypeRegistry& registry) {
+    registry.Register<AdOverlay>();
     registry.Register<Canvas>();
     registry.Register<RectTransform>();
     registry.Register<Text>();
