@@ -1,6 +1,7 @@
 #include "startup/RegisterStartupTypes.h"
 
 #include "platform/core/Reflection.h"
+#include "startup/AdOverlay.h"
 #include "startup/AdsInitializer.h"
 #include "startup/GameSaving.h"
 #include "startup/LoadGame.h"
@@ -10,6 +11,7 @@
 namespace tv {
 
 void RegisterStartupTypes(TypeRegistry& registry) {
+    registry.Register<AdOverlay>();
     registry.Register<AdsInitializer>();
     registry.Register<GameSaving>();
     registry.Register<LoadGame>();

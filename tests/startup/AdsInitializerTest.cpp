@@ -5,7 +5,9 @@
 #include "platform/services/LinkOpener.h"
 #include "platform/services/TestAdProvider.h"
 #include "platform/ui/Toast.h"
+#include "startup/AdOverlay.h"
 #include "startup/AdsInitializer.h"
+#include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,29 @@ TEST(AdsInitializer, AFailedInitialisationIsTriedAgainAfter5_10_20_40ThenEvery60
     late.Seconds(18);
     EXPECT_EQ(late.Count("initialize"), 3);
     EXPECT_TRUE(late.gate->adLoaded);
+}
+
+TEST(AdOverlay, CoversTheScreenWhileAnAdvertPlaysAndItsCloseControlSkipsIt) {
+    AdRig rig;
+    GameObject& canvas = rig.engine.CreateGameObject("AdCanvas");
+    GameObject& panel = rig.engine.CreateGameObject("Advert", &canvas.transform());
+    Text& words = panel.AddComponent<Text>();
+    auto& overlay = canvas.AddComponent<AdOverlay>([&](AdOverlay& o) {
+        o.panel = &panel;
+        o.countdown = &words;
+    });
+    rig.Seconds(2);
+    EXPECT_FALSE(panel.activeSelf());
+    rig.gate->prepareForAd();
+    rig.Seconds(5.1);
+    EXPECT_TRUE(panel.activeSelf());
+    rig.Seconds(1.0);
+    EXPECT_EQ(words.text, "Reward in 4 s");
+    overlay.close();
+    rig.Seconds(0.1);
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_EQ(rig.Count(std::string("skipped ") + kUnit), 1);
+    EXPECT_EQ(rig.rooms->joins, 0);
 }
 
 TEST(AdsInitializer, OpenDiscordOpensOnlyWebLinks) {

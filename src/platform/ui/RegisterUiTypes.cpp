@@ -1,7 +1,6 @@
 #include "platform/ui/RegisterUiTypes.h"
 
 #include "platform/core/Reflection.h"
-#include "platform/ui/AdOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -18,7 +17,6 @@
 namespace tv {
 
 void RegisterUiTypes(TypeRegistry& registry) {
-    registry.Register<AdOverlay>();
     registry.Register<Canvas>();
     registry.Register<RectTransform>();
     registry.Register<Text>();

@@ -7,7 +7,8 @@ namespace tv {
 class GameObject;
 class Text;
 
-/// The test advert network's advert on screen: while an advert plays, `panel` covers the
+/// The test advert network's advert on screen (the network itself stands apart from the
+/// engine, so its picture lives here): while an advert plays, `panel` covers the
 /// screen with the seconds left in `countdown`, and the close control (bound to `close`)
 /// ends it, skipping it before its end. Without a test network in the engine it stays hidden.
 class AdOverlay : public Component {

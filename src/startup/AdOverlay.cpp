@@ -1,4 +1,4 @@
-#include "platform/ui/AdOverlay.h"
+#include "startup/AdOverlay.h"
 
 #include <cmath>
 
