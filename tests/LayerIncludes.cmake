@@ -8,11 +8,12 @@
 #   menu camera, the countdown's listener, the car's AI driver);
 # - src/platform/db and src/platform/services (which the server links without the engine)
 #   include from the platform only the log, the JSON reader, the engine-module interface,
-#   and each other; src/platform/net only the log;
+#   and each other; src/platform/net only the log (its engine/ folder, the engine's side of
+#   the room client, is a layer of its own on core and net);
 # - server/ includes only server/, src/platform/db, src/platform/net and those same core
 #   headers: no engine, no window, GL, sound or game code.
 cmake_policy(SET CMP0057 NEW)
-set(platform core physics prefs input render ui audio anim fx db services net)
+set(platform core physics prefs input render ui audio anim fx db services net net/engine)
 set(allowed_platform_core "")
 set(allowed_platform_physics core)
 set(allowed_platform_prefs core)
@@ -26,6 +27,7 @@ set(allowed_platform_fx core render)
 set(allowed_platform_db core db)
 set(allowed_platform_services core db)
 set(allowed_platform_net core)
+set(allowed_platform_net/engine core net)
 
 set(game_platform "")
 foreach(p ${platform})
@@ -45,7 +47,9 @@ set(failures "")
 # The layer of a path under src/: "platform/<name>", "platform/<name>/desktop" or the
 # game folder.
 function(layer_of path out)
-  if(path MATCHES "^platform/([^/]+)/desktop/")
+  if(path MATCHES "^platform/net/engine/")
+    set(${out} "platform/net/engine" PARENT_SCOPE)
+  elseif(path MATCHES "^platform/([^/]+)/desktop/")
     set(${out} "platform/${CMAKE_MATCH_1}/desktop" PARENT_SCOPE)
   elseif(path MATCHES "^platform/([^/]+)/")
     set(${out} "platform/${CMAKE_MATCH_1}" PARENT_SCOPE)
@@ -99,8 +103,12 @@ function(check_arrows)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
+# check_tree(<dir> <allowed include regex> <what> [<excluded path regex>])
 function(check_tree dir allowed_regex what)
   file(GLOB_RECURSE files "${ROOT}/${dir}/*.h" "${ROOT}/${dir}/*.cpp")
+  if(ARGC GREATER 3)
+    list(FILTER files EXCLUDE REGEX "${ARGV3}")
+  endif()
   foreach(file ${files})
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})
@@ -120,7 +128,8 @@ foreach(sub db services)
   check_tree(src/platform/${sub} "^(${records_core}|platform/db/|platform/services/)"
              "the records client stands apart from the engine")
 endforeach()
-check_tree(src/platform/net "^(platform/core/Log\\.h|platform/net/)" "the wire format stands apart from the engine")
+check_tree(src/platform/net "^(platform/core/Log\\.h|platform/net/)" "the wire format stands apart from the engine"
+           "/platform/net/engine/")
 check_tree(server "^(server/|platform/db/|platform/net/|${records_core})" "the server links no engine, graphics or game code")
 
 if(failures)

@@ -46,7 +46,7 @@ void RecordsOptions::Register(CLI::App& app) {
         ->check(CLI::IsMember({"fail"}));
 }
 
-bool RecordsOptions::Attach(Engine& engine, const std::string& dataDir, ContentOptions& content) const {
+bool RecordsOptions::Attach(Engine& engine, const std::string& dataDir, ContentOptions& content) {
     std::string error;
     const auto config = ServicesConfig::Load(AssetLocator::Find(kServicesFile), error);
     if (!config) {
@@ -59,7 +59,7 @@ bool RecordsOptions::Attach(Engine& engine, const std::string& dataDir, ContentO
         profile.Save();
     }
     const std::optional<std::string> url = server.empty() ? std::nullopt : std::optional(server);
-    engine.AddModule(std::make_unique<DatabaseModule>(OpenRecordsDatabase(dataDir, url, profile, authorityFile)));
+    engine.AddModule(std::make_unique<DatabaseModule>(OpenRecordsDatabase(dataDir, url, profile, authorityFile, &tokens_)));
     content.recordsInResults = url.has_value();
     auto services = std::make_unique<GameServices>(*config, dataDir, profile, signIn == "fail");
     // The records store is what the services' analytics stand on.

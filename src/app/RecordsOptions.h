@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@ class App;
 namespace tv {
 
 class Engine;
+class TokenSource;
 struct ContentOptions;
 
 /// --records URL (the records server; without it the embedded local store) and
@@ -29,10 +31,16 @@ public:
     /// Opens the local profile in `dataDir` and puts the records database and the game
     /// services (which sign the profile in) into the engine. False, with the reason on
     /// standard error, when the services' configuration is bad.
-    bool Attach(Engine& engine, const std::string& dataDir, ContentOptions& content) const;
+    bool Attach(Engine& engine, const std::string& dataDir, ContentOptions& content);
+    /// The records server's sign-in, shared with whoever else needs the player's token (room
+    /// tickets); null without --records.
+    const std::shared_ptr<TokenSource>& tokens() const { return tokens_; }
     /// Before the run ends: waits, at most 10 s of wall clock, for requests under way,
     /// then writes --board-out if asked. False if that file could not be written.
     bool FinishPending(Engine& engine) const;
+
+private:
+    std::shared_ptr<TokenSource> tokens_;
 };
 
 } // namespace tv

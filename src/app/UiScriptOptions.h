@@ -26,6 +26,8 @@ public:
     void Register(CLI::App& app);
     /// Reads the script; prints the reason and returns false on bad input (exit code 2).
     bool Load();
+    /// Plays `script` (made by another flag) as if read from --ui-script.
+    void Use(UiScript script) { script_ = std::move(script); }
     /// Adds the flow log and the script player to the engine, before the first scene loads.
     /// `quitWhenDone`: the run ends at the script's last step. `headlessScreen`: the window
     /// size taps refer to when there is no window.

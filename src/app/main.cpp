@@ -14,6 +14,8 @@
 #include "app/DriveOptions.h"
 #include "app/HeadlessRun.h"
 #include "app/LogOptions.h"
+#include "app/NetOptions.h"
+#include "app/NetReport.h"
 #include "app/PrefOptions.h"
 #include "app/QuitSignals.h"
 #include "app/RecordsOptions.h"
@@ -70,10 +72,20 @@ int main(int argc, char** argv) {
     cli.Add([&](CLI::App& app) { prefOptions.Register(app); });
     tv::AdOptions ads;
     cli.Add([&](CLI::App& app) { ads.Register(app); });
+    tv::NetOptions net;
+    cli.Add([&](CLI::App& app) { net.Register(app); });
     int exitCode = 0;
     if (!cli.Parse(argc, argv, exitCode)) return exitCode;
     if (const std::string problem = options.Check(); !problem.empty()) {
         std::fprintf(stderr, "torvane: %s\n", problem.c_str());
+        return 2;
+    }
+    if (const std::string problem = net.Check(); !problem.empty()) {
+        std::fprintf(stderr, "torvane: %s\n", problem.c_str());
+        return 2;
+    }
+    if (!net.online.empty() && !ui.scriptFile.empty()) {
+        std::fprintf(stderr, "torvane: --online plays the menu's controls itself; it does not go with --ui-script\n");
         return 2;
     }
     if (const std::string problem = prefOptions.Check(); !problem.empty()) {
@@ -82,6 +94,7 @@ int main(int argc, char** argv) {
     }
     tv::ContentOptions content;
     if (!drive.Resolve(content) || !ui.Load()) return 2;
+    net.ApplyToRun(options, ui);
     tv::Log::setEchoToStderr(!options.quiet);
     log.Apply();
     // A run that waits for the finish screen needs no --seconds; half an hour of race time
@@ -129,6 +142,7 @@ int main(int argc, char** argv) {
     prefOptions.Apply(engine.prefs());
     if (!records.Attach(engine, dir, content)) return 2;
     ads.Attach(engine, window != nullptr);
+    if (!net.Attach(engine, records)) return 2;
     if (auto* services = engine.GetModule<tv::GameServices>())
         services->onFirstUnlock = [&engine](const tv::AchievementInfo& a) {
             if (tv::Ref<tv::Toast> toast = engine.FindObjectOfType<tv::Toast>()) toast->Show("Achievement unlocked: " + a.title, 3.f);
@@ -189,6 +203,7 @@ int main(int argc, char** argv) {
 
     int code = window ? tv::DesktopRun::Run(engine, *window, desktop) : tv::HeadlessRun::Run(engine, options);
     if (!records.FinishPending(engine) && code == 0) code = 1;
+    if (const auto* report = engine.GetModule<tv::NetReport>(); report && !report->Finish(engine) && code == 0) code = 1;
     // The scene ends before the program does: what it writes as it goes (the results of an
     // unfinished race, the end of the telemetry) is done, and a failure there still counts.
     engine.EndRun();

@@ -46,6 +46,9 @@ namespace tv {
 
 namespace {
 
+/// Metres to the right of the free-ride spawn where the second online seat starts.
+constexpr float kSecondSeatOffset = 4.f;
+
 struct Common {
     std::optional<CityLayout> city;
     GameObject* canvas = nullptr;
@@ -199,6 +202,15 @@ VehicleMenu& Spawner(Engine& engine, const ContentOptions& options, GameObject& 
     if (race)
         for (std::string_view name : CarCatalog::kCarNames)
             menu.vehiclesAI.push_back(cars.Share(name, CarCatalog::Variant::AI, "race-ai"));
+    if (!race) {
+        // Online play is a free ride with the room's players; every client makes every car
+        // from these. The car named on the command line does not apply: the others' cars
+        // come by their own names.
+        const std::string onlineKit = std::string("online-player") + (options.autopilot ? "+autopilot" : "") +
+                                      (options.kit.empty() ? "" : "+" + options.kit);
+        for (std::string_view name : CarCatalog::kCarNames)
+            menu.vehiclesMultiplayer.push_back(cars.Share(name, CarCatalog::Variant::Player, onlineKit));
+    }
     menu.chaseVehicle = cars.Share(CarCatalog::kCarNames[0], CarCatalog::Variant::AI, "hunter");
     menu.chaseVehicleDamage = cars.Share(CarCatalog::kCarNames[1], CarCatalog::Variant::AI, "hunter");
     return menu;
@@ -247,11 +259,22 @@ void CityScene::BuildFreeRide(Engine& engine, const ContentOptions& options) {
     const CityLayout& city = *c.city;
     DriverControls::RestartControl(engine, *c.canvas, *c.setter, ResetPoints(engine, city, false));
     GameObject& spawn = Spawn(engine, "PlayerSpawn", city.freeRideSpawn, nullptr);
+    // The second seat of an online room starts beside the first, on the same heading.
+    CityLayout::Pose beside = city.freeRideSpawn;
+    beside.position += city.freeRideSpawn.rotation * Vector3(kSecondSeatOffset, 0.f, 0.f);
+    GameObject& spawn2 = Spawn(engine, "PlayerSpawn 2", beside, nullptr);
     CameraAndScreens(engine, c, city.freeRideSpawn, false);
     // Free ride starts away from the loop: a wider view keeps it on the map.
     LapMinimap(engine, *c.canvas, city, 500.f);
+    // The autopilot drives the city's AI lanes here too (online clients drive themselves).
+    if (options.autopilot) AiGroups(engine, city);
     VehicleMenu& menu = Spawner(engine, options, spawn, false);
+    menu.spawnPoints.emplace_back(&spawn2);
     menu.hud = c.canvas->GetComponentInChildren<VehicleHud>();
+    Text& code = SceneKit::Label(engine, *c.canvas, "RoomCode", Vector2(0.5f, 1.f), Vector2(600.f, 70.f), 44.f,
+                                 Vector2(0.f, -150.f));
+    code.text = "";
+    menu.roomCodeText = &code;
     Recorders(engine, options);
 }
 

@@ -6,6 +6,7 @@
 #include "content/CarCatalog.h"
 #include "content/GarageParts.h"
 #include "content/MenuUiKit.h"
+#include "content/OnlinePanel.h"
 #include "content/RaceListPage.h"
 #include "content/SceneKit.h"
 #include "content/SettingsPage.h"
@@ -79,6 +80,7 @@ struct Pages {
     GameObject* settings = nullptr;
     GameObject* back = nullptr;
     GameObject* paint[2] = {nullptr, nullptr};
+    Button* online = nullptr;
 };
 
 void MainPage(Engine& e, GameObject& canvas, Pages& p, MenuCanvasChanger& pages, AppSettings& shell) {
@@ -96,10 +98,9 @@ void MainPage(Engine& e, GameObject& canvas, Pages& p, MenuCanvasChanger& pages,
                                          MenuUiKit::kQuiet, 56);
     ride.onClick.AddBinding(pages, "isFree", BindingArgument(MethodArg(true)));
     ride.onClick.AddBinding(pages, "toCarChoosing");
-    // Online play arrives with the rooms server.
     Button& online = MenuUiKit::TextButton(e, main, "ONLINE", "ONLINE", anchor, size, {-340.f, -110.f},
-                                           Color{0.2f, 0.22f, 0.28f, 0.5f}, 56);
-    online.interactable = false;
+                                           MenuUiKit::kQuiet, 56);
+    p.online = &online;
     Button& settings = MenuUiKit::TextButton(e, main, "SETTINGS", "SETTINGS", anchor, size, {-340.f, -250.f},
                                              MenuUiKit::kQuiet, 56);
     settings.onClick.AddBinding(pages, "setCurrentScene", BindingArgument(MethodArg(3)));
@@ -258,6 +259,7 @@ void FrontDoorScenes::BuildMenu(Engine& e) {
     p.races = &RaceListPage::Build(e, canvas, shell);
     SettingsPageWithBack(e, canvas, p, pages, shell);
     GameObject& achievements = AchievementsOverlay(e, canvas, shell);
+    OnlinePanel::Build(e, canvas, *p.main, *p.online);
     MenuUiKit::ToastLine(e, canvas);
     Button& back = MenuUiKit::TextButton(e, canvas, "BackButton", "<  BACK", kTopLeft, {260.f, 100.f}, {160.f, -70.f},
                                          MenuUiKit::kQuiet, 44);

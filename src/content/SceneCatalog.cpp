@@ -31,6 +31,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/RegisterUiTypes.h"
 #include "race/RegisterRaceTypes.h"
+#include "online/RegisterOnlineTypes.h"
 #include "race/Restart.h"
 #include "shell/AchievementsScreen.h"
 #include "shell/AppSettings.h"
@@ -90,6 +91,7 @@ void SceneCatalog::RegisterTypes(Engine& engine) {
     t.Register<Spinner>();
     RegisterControlsTypes(t);
     RegisterRaceTypes(t);
+    RegisterOnlineTypes(t);
     t.Register<AppSettings>();
     t.Register<SettingsScreen>();
     t.Register<AchievementsScreen>();

@@ -7,7 +7,10 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/input/Input.h"
+#include "platform/net/engine/NetworkView.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/physics/Rigidbody.h"
+#include "shell/PrefKeys.h"
 #include "vehicle/Motor.h"
 #include "vehicle/VehicleParent.h"
 
@@ -30,7 +33,11 @@ void MobileInputGet::Reflect(TypeBuilder<MobileInputGet>& b) {
         .Field("autopilot", &MobileInputGet::autopilot);
 }
 
-void MobileInputGet::Awake() { rigidbody = GetComponent<Rigidbody>(); }
+void MobileInputGet::Awake() {
+    rigidbody = GetComponent<Rigidbody>();
+    view_ = GetComponent<NetworkView>();
+    online_ = engine().prefs().GetInt(prefkeys::kIsMultiplayer, prefkeys::kIsMultiplayerDefault) == 1;
+}
 
 void MobileInputGet::Start() {
     vp = GetComponent<VehicleParent>();
@@ -56,6 +63,8 @@ void MobileInputGet::Start() {
 
 void MobileInputGet::FixedUpdate() {
     if (const Motor* m = MotorSetter.get()) motorIsBoosting = m->boosting;
+    // Another player's copy: its network half replays that player's wishes.
+    if (online_ && view_ && view_->networked() && !view_->isMine) return;
     Component* ai = autoDriverComponent_.get();
     if (autopilot || (ai && autoDriver_->CarIsHandedOver())) {
         // Enabled only when found disabled, so the driver's 4.5 s start runs once.

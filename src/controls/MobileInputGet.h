@@ -9,6 +9,7 @@ class Input;
 class MobileInput;
 class AutoDriver;
 class Component;
+class NetworkView;
 class Motor;
 class Rigidbody;
 class VehicleParent;
@@ -16,7 +17,8 @@ class VehicleParent;
 /// Sits on a car the player drives and hands the scene's MobileInput wishes to the car's
 /// VehicleParent every physics step. Steers by tilting the device when useAccelerometer is
 /// set (with a lead term on quick tilts), otherwise from the steering wish. Once the race is
-/// finished (or from the start on autopilot) the car belongs to its own AI driver.
+/// finished (or from the start on autopilot) the car belongs to its own AI driver. Online, it
+/// relays only on the player's own car; another player's copy follows its network half.
 class MobileInputGet : public Component {
     TV_COMPONENT(MobileInputGet, Component)
 public:
@@ -57,6 +59,8 @@ private:
     // The car's AutoDriver component, if it has one (the handle says whether it still lives).
     Ref<Component> autoDriverComponent_;
     const AutoDriver* autoDriver_ = nullptr;
+    Ref<NetworkView> view_;
+    bool online_ = false;
 };
 
 } // namespace tv

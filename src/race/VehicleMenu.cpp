@@ -8,8 +8,10 @@
 #include "platform/core/ObjectTemplate.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/core/Rotation.h"
+#include "platform/net/engine/RoomSession.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "race/FollowAI.h"
+#include "platform/ui/Text.h"
 #include "race/VehicleHud.h"
 #include "shell/PrefKeys.h"
 #include "vehicle/GlobalControl.h"
@@ -28,6 +30,7 @@ void VehicleMenu::Reflect(TypeBuilder<VehicleMenu>& b) {
         .Field("chaseCarSpawnTime", &VehicleMenu::chaseCarSpawnTime)
         .Field("newVehicle", &VehicleMenu::newVehicle)
         .Field("hud", &VehicleMenu::hud)
+        .Field("roomCodeText", &VehicleMenu::roomCodeText)
         .Field("isGame", &VehicleMenu::isGame)
         .Method("SpawnVehicle", &VehicleMenu::SpawnVehicle)
         .Method("SpawnAIVehicle", &VehicleMenu::SpawnAIVehicle)
@@ -48,14 +51,22 @@ int VehicleMenu::WaypointGroupFor(int point) {
 void VehicleMenu::Start() {
     if (!isGame) return;
     const int car = engine().prefs().GetInt(prefkeys::kPlayerCar, prefkeys::kPlayerCarDefault);
+    bool spawned = false;
     if (engine().prefs().GetInt(prefkeys::kIsMultiplayer, prefkeys::kIsMultiplayerDefault) == 1) {
         Log::debug("isMultiplayer");
-        // Rooms are not reachable from this build; a player left with a stale online flag
-        // still gets a car to drive instead of an empty street.
-        Log::error("VehicleMenu: online play is not available; spawning the offline car");
+        RoomSession* session = engine().GetModule<RoomSession>();
+        if (session && session->IsConnected() && session->InRoom()) {
+            SpawnOnlineVehicle(*session, car);
+            spawned = true;
+        } else {
+            // A stale online flag outside a room still gives the player a car to drive.
+            Log::error("VehicleMenu: \"isMultiplayer\" is 1 but the player is in no room; spawning the offline car");
+        }
     }
-    Log::debug("Spawn: " + std::to_string(car));
-    SpawnVehicle(car);
+    if (!spawned) {
+        Log::debug("Spawn: " + std::to_string(car));
+        SpawnVehicle(car);
+    }
     if (!isRacing) return;
     for (std::size_t i = 0; i < vehiclesAISpawnPoints.size(); ++i) {
         Log::debug("CAR" + std::to_string(i));
@@ -78,13 +89,43 @@ void VehicleMenu::SpawnVehicle(int vehicle) {
     }
     const Transform& at = spawnPoints[0]->transform();
     GameObject& car = engine().Instantiate(*vehicles[vehicle], at.position(), at.rotation());
-    VehicleDebug::SetSpawn(car, at.position(), at.forward());
+    TakeCar(car, at.position(), at.forward());
+}
+
+void VehicleMenu::TakeCar(GameObject& car, const Vector3& position, const Vector3& forward) {
+    VehicleDebug::SetSpawn(car, position, forward);
     newVehicle = &car;
     if (CameraControl* c = cam.get()) {
         c->target = &car;
         c->Initialize();
     }
     if (VehicleHud* h = hud.get()) h->Initialize(&car);
+}
+
+void VehicleMenu::SpawnOnlineVehicle(RoomSession& session, int vehicle) {
+    Log::info("Room " + session.room() + ": " + std::to_string(session.players()) + " players");
+    // Every player's car is made from these, ours and the others'.
+    for (const CarTemplate& t : vehiclesMultiplayer)
+        if (t) session.RegisterTemplate(t->name(), t);
+    if (Text* label = roomCodeText.get()) label->text = "ROOM " + session.room();
+    if (vehicle < 0 || vehicle >= static_cast<int>(vehiclesMultiplayer.size()) || !vehiclesMultiplayer[vehicle]) {
+        Log::error("VehicleMenu: PlayerCar " + std::to_string(vehicle) + " names no online car template; no car spawned");
+        return;
+    }
+    std::vector<const GameObject*> points;
+    for (const auto& p : spawnPoints)
+        if (p) points.push_back(p.get());
+    if (points.empty()) {
+        Log::error("VehicleMenu: no spawn point for the player's car");
+        return;
+    }
+    // Each seat its own spot, so two players do not start inside each other.
+    const int seat = std::max(0, session.seat());
+    const Transform& at = points[static_cast<std::size_t>(seat) % points.size()]->transform();
+    const Vector3 position = at.position();
+    const Vector3 forward = at.forward();
+    session.Instantiate(vehiclesMultiplayer[vehicle]->name(), position, at.rotation(),
+                        [this, position, forward](GameObject& car) { TakeCar(car, position, forward); });
 }
 
 void VehicleMenu::SpawnAIVehicle(int point) {

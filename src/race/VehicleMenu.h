@@ -10,12 +10,16 @@ namespace tv {
 
 class CameraControl;
 class ObjectTemplate;
+class RoomSession;
+class Text;
 class VehicleHud;
 
 /// Puts the cars into a driving scene at its first frame: the player's car from the chosen
 /// car template on the first spawn point, and in a race one AI car on every AI spawn point,
 /// each given an AI waypoint group by its grid slot. On request it also sends out a hunter,
-/// an AI car that chases the player's car.
+/// an AI car that chases the player's car. In an online room the player's car is made
+/// through the room session from the online templates, on the spawn point of the player's
+/// seat, and the other players' cars arrive the same way.
 class VehicleMenu : public Component {
     TV_COMPONENT(VehicleMenu, Component)
 public:
@@ -38,8 +42,11 @@ public:
     std::vector<Ref<GameObject>> vehiclesAISpawnPoints;
     /// Spawn the AI opponents (a race scene).
     bool isRacing = false;
-    /// Online player cars by "PlayerCar"; used once online rooms exist.
+    /// Online player cars by "PlayerCar"; every client makes the others' cars from these too
+    /// (by the template's root name).
     std::vector<CarTemplate> vehiclesMultiplayer;
+    /// Label in the map showing the private room's code online; may be unset.
+    Ref<Text> roomCodeText;
     /// Hunter templates.
     CarTemplate chaseVehicle;
     CarTemplate chaseVehicleDamage;
@@ -54,6 +61,9 @@ public:
 
     /// Creates the offline player car from vehicles[vehicle]; no car for a bad index.
     void SpawnVehicle(int vehicle);
+    /// Asks the room session for the player's online car from vehiclesMultiplayer[vehicle] on
+    /// the spawn point of the player's seat (seat s: spawn point s mod count).
+    void SpawnOnlineVehicle(RoomSession& session, int vehicle);
     /// Creates one AI car at vehiclesAISpawnPoints[point].
     void SpawnAIVehicle(int point);
     void SpawnChaseVehicle();
@@ -69,6 +79,7 @@ public:
 
 private:
     void SpawnHunter(const CarTemplate& hunter);
+    void TakeCar(GameObject& car, const Vector3& position, const Vector3& forward);
 };
 
 } // namespace tv

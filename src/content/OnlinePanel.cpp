@@ -1,0 +1,97 @@
+#include "content/OnlinePanel.h"
+
+#include <string>
+
+#include "content/MenuUiKit.h"
+#include "online/MultiplayerManager.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "race/RaceUiKit.h"
+
+namespace tv {
+
+namespace {
+
+using Kit = RaceUiKit;
+const Vector2 kCentre{0.5f, 0.5f};
+
+/// A panel that takes the pointers over it, so nothing behind it is clicked through.
+GameObject& Panel(Engine& e, GameObject& parent, const std::string& name, const Vector2& size) {
+    GameObject& panel = Kit::Node(e, parent, name, kCentre, size, Vector2(0.f));
+    panel.AddComponent<Image>([](Image& i) { i.color = MenuUiKit::kPanel; });
+    return panel;
+}
+
+void Keypad(Engine& e, GameObject& panel, MultiplayerManager& manager) {
+    GameObject& pad = Kit::Node(e, panel, "Keypad", kCentre, {600.f, 330.f}, {0.f, -40.f});
+    const Vector2 key{180.f, 70.f};
+    for (int d = 0; d <= 9; ++d) {
+        // 1 2 3 / 4 5 6 / 7 8 9 / 0 in the middle of the last row.
+        const int slot = d == 0 ? 10 : d - 1;
+        const float x = (static_cast<float>(slot % 3) - 1.f) * 200.f;
+        const float y = 120.f - static_cast<float>(slot / 3) * 80.f;
+        const std::string name = std::to_string(d);
+        MenuUiKit::TextButton(e, pad, name, name, kCentre, key, {x, y}, MenuUiKit::kQuiet, 40)
+            .onClick.AddBinding(manager, "typeDigit", BindingArgument(MethodArg(d)));
+    }
+    MenuUiKit::TextButton(e, pad, "Erase", "<", kCentre, key, {200.f, -120.f}, MenuUiKit::kQuiet, 40)
+        .onClick.AddBinding(manager, "eraseDigit");
+}
+
+} // namespace
+
+MultiplayerManager& OnlinePanel::Build(Engine& e, GameObject& canvas, GameObject& page, Button& online) {
+    GameObject& host = e.CreateGameObject("MultiplayerManager");
+    MultiplayerManager& manager = host.AddComponent<MultiplayerManager>();
+    manager.ifIsMenu = true;
+    manager.multiplayerButton = &online;
+    online.onClick.AddBinding(manager, "openRoomCodePanel");
+    Text& count = Kit::Words(e, page, "OnlineCount", "Current online 0 of 20", {1.f, 0.5f}, {560.f, 50.f},
+                             {-340.f, -190.f}, 30);
+    count.color = Color{0.8f, 0.85f, 0.9f, 1.f};
+    manager.numberOfPlayers = &count;
+
+    GameObject& panel = Panel(e, canvas, "RoomCodePanel", {1100.f, 860.f});
+    Kit::Words(e, panel, "Title", "PRIVATE ROOM", {0.5f, 1.f}, {1000.f, 100.f}, {0.f, -60.f}, 60);
+    Text& status = Kit::Words(e, panel, "Status", "", {0.5f, 1.f}, {1000.f, 50.f}, {0.f, -125.f}, 28);
+    status.color = Color{0.75f, 0.8f, 0.85f, 1.f};
+    manager.statusText = &status;
+    Kit::Words(e, panel, "Hint", "CREATE a room and tell your friend its code, or type a code and JOIN",
+               {0.5f, 1.f}, {1000.f, 50.f}, {0.f, -175.f}, 26);
+
+    GameObject& field = Kit::Node(e, panel, "Code", {0.5f, 1.f}, {420.f, 90.f}, {0.f, -250.f});
+    field.AddComponent<Image>([](Image& i) { i.color = Color{0.f, 0.f, 0.f, 0.6f}; });
+    InputField& input = field.AddComponent<InputField>([](InputField& f) { f.characterLimit = 4; });
+    Text& digits = Kit::Words(e, field, "Text", "", kCentre, {420.f, 90.f}, Vector2(0.f), 64);
+    digits.color = MenuUiKit::kAccent;
+    input.onValueChanged.AddBinding(digits, "SetText");
+    manager.privateRoomInputField = &input;
+    Keypad(e, panel, manager);
+
+    const Vector2 bottom{0.5f, 0.f};
+    const Vector2 size{300.f, 100.f};
+    Button& create = MenuUiKit::TextButton(e, panel, "CREATE", "CREATE", bottom, size, {-330.f, 80.f},
+                                           MenuUiKit::kAccent, 48);
+    create.onClick.AddBinding(manager, "CreateRoomButton");
+    Button& join = MenuUiKit::TextButton(e, panel, "JOIN", "JOIN", bottom, size, {0.f, 80.f}, MenuUiKit::kAccent, 48);
+    join.onClick.AddBinding(manager, "JoinRoom");
+    MenuUiKit::TextButton(e, panel, "LEAVE", "LEAVE", bottom, size, {330.f, 80.f}, MenuUiKit::kQuiet, 48)
+        .onClick.AddBinding(manager, "DisconectFromRoomButton");
+    manager.createButton = &create;
+    manager.joinButton = &join;
+    manager.roomCodePanel = &panel;
+    panel.SetActive(false);
+
+    GameObject& waiting = Panel(e, canvas, "WaitingScreen", {900.f, 420.f});
+    Kit::Words(e, waiting, "Text", "Joining the room...", kCentre, {860.f, 120.f}, {0.f, 60.f}, 52);
+    MenuUiKit::TextButton(e, waiting, "CLOSE", "CLOSE", bottom, {300.f, 100.f}, {0.f, 80.f}, MenuUiKit::kQuiet, 44)
+        .onClick.AddBinding(manager, "closeWaiting");
+    waiting.SetActive(false);
+    manager.waitingScreen = &waiting;
+    return manager;
+}
+
+} // namespace tv
