@@ -128,7 +128,12 @@ void MobileInputGetNetwork::ReadUpdate(WireReader& in, double sentTime) {
     const Vector3 received(update_.position[0], update_.position[1], update_.position[2]);
     const double now = session_ ? session_->NetworkTime() : sentTime;
     RemoteViewStats* stats = session_ && view_ ? session_->StatsFor(view_->viewId) : nullptr;
-    if (Vector3 was; stats && PoseAt(sentTime, was)) stats->gaps.push_back(glm::distance(was, received));
+    if (stats) {
+        // Where this copy stands now closes the record, so an update sent after the last
+        // physics step here is still measured against the copy at its send time.
+        if (const Rigidbody* body = rigidbody.get()) RecordPose(now, body->position());
+        if (Vector3 was; PoseAt(sentTime, was)) stats->gaps.push_back(glm::distance(was, received));
+    }
 
     netPosition = received;
     netRotation = glm::normalize(Quaternion(update_.rotation[3], update_.rotation[0], update_.rotation[1], update_.rotation[2]));
