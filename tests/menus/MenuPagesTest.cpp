@@ -9,6 +9,8 @@
 #include "menus/MenuScrollChanger.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "shell/PrefKeys.h"
 
@@ -91,10 +93,27 @@ TEST(MenuPages, FreeRideSkipsTheRaceListAndLoadsTheWorld) {
     EXPECT_EQ(rig.Count("loading_screen_canvas"), 1);
 }
 
-TEST(MenuPages, OnlineIsShownButCannotBePressed) {
+TEST(MenuPages, OnlineOpensThePrivateRoomPanelWhoseRoomControlsWaitForARoomsServer) {
     MenuRig rig;
     EXPECT_TRUE(rig.Shown("Canvas/MainPage/ONLINE"));
-    EXPECT_FALSE(rig.Click("Canvas/MainPage/ONLINE"));
+    EXPECT_FALSE(rig.Shown("Canvas/RoomCodePanel"));
+    ASSERT_TRUE(rig.Click("Canvas/MainPage/ONLINE"));
+    rig.Frames(1);
+    EXPECT_TRUE(rig.Shown("Canvas/RoomCodePanel"));
+    // No rooms server in this run: nothing to create or join a room on.
+    EXPECT_FALSE(rig.Click("Canvas/RoomCodePanel/CREATE"));
+    EXPECT_FALSE(rig.Click("Canvas/RoomCodePanel/JOIN"));
+    EXPECT_EQ(rig.engine.Find("Canvas/RoomCodePanel/Status")->GetComponent<Text>()->text,
+              "Online play needs a rooms server");
+    EXPECT_EQ(rig.engine.Find("Canvas/MainPage/OnlineCount")->GetComponent<Text>()->text, "Current online 0 of 20");
+    // The digit keys type the code; LEAVE hides the panel.
+    for (const char* key : {"4", "0", "7", "1", "9"}) ASSERT_TRUE(rig.Click(std::string("Canvas/RoomCodePanel/Keypad/") + key));
+    EXPECT_EQ(rig.engine.Find("Canvas/RoomCodePanel/Code")->GetComponent<InputField>()->text(), "4071");
+    EXPECT_EQ(rig.engine.Find("Canvas/RoomCodePanel/Code/Text")->GetComponent<Text>()->text, "4071");
+    ASSERT_TRUE(rig.Click("Canvas/RoomCodePanel/Keypad/Erase"));
+    EXPECT_EQ(rig.engine.Find("Canvas/RoomCodePanel/Code")->GetComponent<InputField>()->text(), "407");
+    ASSERT_TRUE(rig.Click("Canvas/RoomCodePanel/LEAVE"));
+    EXPECT_FALSE(rig.Shown("Canvas/RoomCodePanel"));
 }
 
 TEST(MenuPages, CarChoosingSwitchesAllButItsLastTwoObjects) {
