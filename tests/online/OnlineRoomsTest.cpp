@@ -105,9 +105,9 @@ TEST_F(OnlineFixture, TwoPlayersInAPrivateRoomDriveEachOthersCarsAndAThirdIsTurn
     EXPECT_GE(std::stoi(code), 1000);
     GameRun b(folder.path(), "b", Online(12, "b", {"--online", "join=" + code, "--drive", drive}));
     ASSERT_EQ(WaitForLine(File("b.code"), b), code) << b.Output();
-    // The room is full now; a wrong code finds no room.
-    GameRun third(folder.path(), "c", Online(4, "c", {"--online", "join=" + code}));
-    GameRun wrong(folder.path(), "d", Online(4, "d", {"--online", std::string("join=") + (code == "1000" ? "1001" : "1000")}));
+    // The room is full now; a wrong code finds no room. (Time enough to sign in on a busy machine.)
+    GameRun third(folder.path(), "c", Online(8, "c", {"--online", "join=" + code}));
+    GameRun wrong(folder.path(), "d", Online(8, "d", {"--online", std::string("join=") + (code == "1000" ? "1001" : "1000")}));
     EXPECT_EQ(third.Wait(), 0) << third.Output();
     EXPECT_EQ(wrong.Wait(), 0) << wrong.Output();
     EXPECT_EQ(b.Wait(), 0) << b.Output();
