@@ -377,8 +377,11 @@ RunResult RunOurs(int cars, const char* carName, HitCost* hits = nullptr, Marks 
             const tv::Transform& t = vp.transform();
             const DriveCommand c = FollowCircle(CircleCentre(i), t.position(), t.forward(), vp.velMag);
             worstStray = std::max(worstStray, OffCircle(CircleCentre(i), t.position()));
-            vp.SetAccel(c.throttle);
-            vp.SetSteer(c.steer);
+            tv::DriverInput in;
+            in.channels = tv::DriverInput::kAccel | tv::DriverInput::kSteer;
+            in.accel = c.throttle;
+            in.steer = c.steer;
+            vp.Drive(in);
         }
         engine.RunFrame(kDt);
     };

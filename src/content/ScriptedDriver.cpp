@@ -40,9 +40,13 @@ void ScriptedDriver::FixedUpdate() {
         if (index >= 0) StartKey(car_.get(), index);
     }
     if (VehicleParent* car = car_.get()) {
-        car->SetPitch(k.pitch);
-        car->SetYaw(k.yaw);
-        car->SetRoll(k.roll);
+        // The pedals go through the wishes above; air control straight to the car.
+        DriverInput air;
+        air.channels = DriverInput::kAirControl;
+        air.pitch = k.pitch;
+        air.yaw = k.yaw;
+        air.roll = k.roll;
+        car->Drive(air);
     }
 }
 

@@ -31,25 +31,38 @@ void BasicInput::Start() {
 
 void BasicInput::Update() {
     if (!input_) return;
-    if (!upshiftButton.empty() && input_->GetButtonDown(upshiftButton)) vp->upshiftPressed = true;
-    if (!downshiftButton.empty() && input_->GetButtonDown(downshiftButton)) vp->downshiftPressed = true;
+    DriverInput shifts;
+    shifts.channels = DriverInput::kUpshiftPress | DriverInput::kDownshiftPress;
+    shifts.upshiftPress = !upshiftButton.empty() && input_->GetButtonDown(upshiftButton);
+    shifts.downshiftPress = !downshiftButton.empty() && input_->GetButtonDown(downshiftButton);
+    vp->Drive(shifts);
 }
 
 void BasicInput::FixedUpdate() {
     if (!input_) return;
-    VehicleParent& car = *vp;
     const Input& in = *input_;
-    auto clamped = [&](const std::string& axis) { return math::Clamp(in.GetAxis(axis), -1.f, 1.f); };
-    if (!accelAxis.empty()) car.SetAccel(in.GetAxis(accelAxis));
-    if (!brakeAxis.empty()) car.SetBrake(in.GetAxis(brakeAxis));
-    if (!steerAxis.empty()) car.steerInput = clamped(steerAxis);
-    if (!ebrakeAxis.empty()) car.SetEbrake(in.GetAxis(ebrakeAxis));
-    if (!boostButton.empty()) car.boostButton = in.GetButton(boostButton);
-    if (!pitchAxis.empty()) car.pitchInput = clamped(pitchAxis);
-    if (!yawAxis.empty()) car.yawInput = clamped(yawAxis);
-    if (!rollAxis.empty()) car.rollInput = clamped(rollAxis);
-    if (!upshiftButton.empty()) car.upshiftHold = in.GetAxis(upshiftButton);
-    if (!downshiftButton.empty()) car.downshiftHold = in.GetAxis(downshiftButton);
+    DriverInput wish;
+    wish.channels = 0;
+    // An input without a name is left alone.
+    auto axis = [&](const std::string& name, DriverInput::Channel c, float& into) {
+        if (name.empty()) return;
+        wish.channels |= c;
+        into = in.GetAxis(name);
+    };
+    axis(accelAxis, DriverInput::kAccel, wish.accel);
+    axis(brakeAxis, DriverInput::kBrake, wish.brake);
+    axis(steerAxis, DriverInput::kSteer, wish.steer);
+    axis(ebrakeAxis, DriverInput::kEbrake, wish.ebrake);
+    if (!boostButton.empty()) {
+        wish.channels |= DriverInput::kBoost;
+        wish.boost = in.GetButton(boostButton);
+    }
+    axis(pitchAxis, DriverInput::kPitch, wish.pitch);
+    axis(yawAxis, DriverInput::kYaw, wish.yaw);
+    axis(rollAxis, DriverInput::kRoll, wish.roll);
+    axis(upshiftButton, DriverInput::kUpshiftHold, wish.upshiftHold);
+    axis(downshiftButton, DriverInput::kDownshiftHold, wish.downshiftHold);
+    vp->Drive(wish);
 }
 
 } // namespace tv

@@ -79,17 +79,25 @@ void MobileInputGet::FixedUpdate() {
     accelerationDelta = a - accelerationPrev;
     accelerationPrev = a;
 
-    car.SetAccel(wish.accel);
-    car.SetBrake(wish.brake);
-    car.SetEbrake(wish.ebrake);
-    if (car.canUseBoost) car.boostButton = wish.boost;
-    if (useAccelerometer) {
-        car.steerInput = math::Clamp(steerFactor * (a.x + accelerationDelta.x * deltaFactor), -1.f, 1.f);
-        car.yawInput = math::Clamp(a.x * flipFactor, -1.f, 1.f);
-        car.pitchInput = math::Clamp(-a.z * flipFactor, -1.f, 1.f);
-    } else {
-        car.steerInput = math::Clamp(wish.steer, -1.f, 1.f);
+    DriverInput in;
+    in.channels = DriverInput::kAccel | DriverInput::kBrake | DriverInput::kEbrake | DriverInput::kSteer;
+    in.accel = wish.accel;
+    in.brake = wish.brake;
+    in.ebrake = wish.ebrake;
+    // The nitro button reaches the car only once its charge countdown is over.
+    if (car.canUseBoost) {
+        in.channels |= DriverInput::kBoost;
+        in.boost = wish.boost;
     }
+    if (useAccelerometer) {
+        in.steer = steerFactor * (a.x + accelerationDelta.x * deltaFactor);
+        in.channels |= DriverInput::kYaw | DriverInput::kPitch;
+        in.yaw = a.x * flipFactor;
+        in.pitch = -a.z * flipFactor;
+    } else {
+        in.steer = wish.steer;
+    }
+    car.Drive(in);
 }
 
 } // namespace tv

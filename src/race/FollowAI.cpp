@@ -179,10 +179,13 @@ void FollowAI::FixedUpdate() {
 
     const bool handbrake = (close && forwardSpeed <= 0.1f) || (lookDot <= 0.f && car->velMag > 20.f);
 
-    car->SetAccel(accel);
-    car->SetBrake(brake);
-    car->SetSteer(steer);
-    car->SetEbrake(handbrake ? 1.f : 0.f);
+    DriverInput in;
+    in.channels = DriverInput::kPedals;
+    in.accel = accel;
+    in.brake = brake;
+    in.steer = steer;
+    in.ebrake = handbrake ? 1.f : 0.f;
+    car->Drive(in);
 }
 
 void FollowAI::FollowChain(float angle, float sqrDistance) {

@@ -128,6 +128,22 @@ bool VehicleParent::WheelGrounded(std::size_t index) const {
 
 // ---- control setters ----
 
+void VehicleParent::Drive(const DriverInput& in) {
+    using C = DriverInput;
+    if (in.Has(C::kAccel)) SetAccel(in.accel);
+    if (in.Has(C::kBrake)) SetBrake(in.brake);
+    if (in.Has(C::kSteer)) SetSteer(in.steer);
+    if (in.Has(C::kEbrake)) SetEbrake(in.ebrake);
+    if (in.Has(C::kBoost)) SetBoost(in.boost);
+    if (in.Has(C::kPitch)) SetPitch(in.pitch);
+    if (in.Has(C::kYaw)) SetYaw(in.yaw);
+    if (in.Has(C::kRoll)) SetRoll(in.roll);
+    if (in.Has(C::kUpshiftPress) && in.upshiftPress) PressUpshift();
+    if (in.Has(C::kDownshiftPress) && in.downshiftPress) PressDownshift();
+    if (in.Has(C::kUpshiftHold)) SetUpshift(in.upshiftHold);
+    if (in.Has(C::kDownshiftHold)) SetDownshift(in.downshiftHold);
+}
+
 void VehicleParent::SetAccel(float f) {
     const Motor* m = engine.get();
     if (IsPlayer() && m && m->destructed) accelInput = 0.f;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "vehicle/DriverInput.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Sequence.h"
 #include "platform/physics/Rigidbody.h"
@@ -167,6 +168,9 @@ public:
     static std::vector<Vector3>& playerCarRotations(Engine& engine);
 
     // ---- control setters ----
+    /// Hands a driver's wishes to the car: each channel it sets through its setter below,
+    /// in this order (throttle first, as the brake and the handbrake read it).
+    void Drive(const DriverInput& input);
     void SetAccel(float f);
     void SetBrake(float f);
     void SetSteer(float f);

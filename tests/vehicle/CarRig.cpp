@@ -29,12 +29,14 @@ public:
     CarRig* rig = nullptr;
     void FixedUpdate() override {
         if (!rig || !rig->driving) return;
-        VehicleParent& v = *rig->vp;
-        v.SetAccel(rig->accel);
-        v.SetBrake(rig->brake);
-        v.SetSteer(rig->steer);
-        v.SetEbrake(rig->ebrake);
-        v.SetBoost(rig->boost);
+        DriverInput in;
+        in.channels = DriverInput::kPedals | DriverInput::kBoost;
+        in.accel = rig->accel;
+        in.brake = rig->brake;
+        in.steer = rig->steer;
+        in.ebrake = rig->ebrake;
+        in.boost = rig->boost;
+        rig->vp->Drive(in);
     }
 };
 TV_DEFINE_COMPONENT(RigDriver)

@@ -47,6 +47,44 @@ TEST(Controls, SettersClampTheirInputs) {
     EXPECT_FLOAT_EQ(v.brakeInput, 0.6f);
 }
 
+// A driver hands over only what it owns: the AI's pedals leave the air control and the
+// nitro as another driver set them, and what it hands goes through the same clamps.
+TEST(Controls, ADriversInputReachesOnlyTheChannelsItSetsThroughTheSetters) {
+    CarRig rig;
+    rig.Run(5.5);
+    rig.driving = false;
+    VehicleParent& v = *rig.vp;
+    DriverInput air;
+    air.channels = DriverInput::kAirControl | DriverInput::kBoost;
+    air.pitch = 0.5f;
+    air.yaw = -3.f;
+    air.roll = 0.25f;
+    air.boost = true;
+    v.Drive(air);
+    DriverInput pedals;
+    pedals.channels = DriverInput::kPedals;
+    pedals.accel = 3.f;
+    pedals.brake = 0.5f;
+    pedals.steer = -7.f;
+    pedals.ebrake = 2.f;
+    pedals.pitch = 1.f;  // not its channel
+    v.Drive(pedals);
+    EXPECT_FLOAT_EQ(v.accelInput, 1.f);
+    EXPECT_FLOAT_EQ(v.brakeInput, 0.5f);
+    EXPECT_FLOAT_EQ(v.steerInput, -1.f);
+    EXPECT_FLOAT_EQ(v.ebrakeInput, 1.f);
+    EXPECT_FLOAT_EQ(v.pitchInput, 0.5f);
+    EXPECT_FLOAT_EQ(v.yawInput, -1.f);
+    EXPECT_FLOAT_EQ(v.rollInput, 0.25f);
+    EXPECT_TRUE(v.boostButton);
+    DriverInput shift;
+    shift.channels = DriverInput::kUpshiftPress | DriverInput::kDownshiftPress;
+    shift.upshiftPress = true;
+    v.Drive(shift);
+    EXPECT_TRUE(v.upshiftPressed);
+    EXPECT_FALSE(v.downshiftPressed);
+}
+
 TEST(Controls, ThrottleOfExactlyHalfLeavesTheDragAlone) {
     CarRig rig;
     rig.Run(5.5);
