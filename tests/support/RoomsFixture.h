@@ -79,8 +79,14 @@ struct RoomsFixture : ::testing::Test {
                 player.WaitFor(net::Kind::SpawnRefused);
                 return -1;
             }
-            if (!player.Seen(net::Kind::Spawned).empty())
-                return Decode<net::Spawned>(*player.WaitFor(net::Kind::Spawned)).viewId;
+            // The player's own object (the room's others come to it too).
+            for (auto it = player.seen.begin(); it != player.seen.end(); ++it) {
+                if (it->kind != net::Kind::Spawned) continue;
+                const auto spawned = Decode<net::Spawned>(*it);
+                if (spawned.owner != player.id) continue;
+                player.seen.erase(it);
+                return spawned.viewId;
+            }
             player.Pump(10);
         }
         return 0;
