@@ -21,7 +21,8 @@ const Vector2 kCentre{0.5f, 0.5f};
 /// A panel that takes the pointers over it, so nothing behind it is clicked through.
 GameObject& Panel(Engine& e, GameObject& parent, const std::string& name, const Vector2& size) {
     GameObject& panel = Kit::Node(e, parent, name, kCentre, size, Vector2(0.f));
-    panel.AddComponent<Image>([](Image& i) { i.color = MenuUiKit::kPanel; });
+    // Nearly opaque: the garage behind would show through the digit keys.
+    panel.AddComponent<Image>([](Image& i) { i.color = Color{0.05f, 0.06f, 0.09f, 0.96f}; });
     return panel;
 }
 
@@ -49,8 +50,9 @@ MultiplayerManager& OnlinePanel::Build(Engine& e, GameObject& canvas, GameObject
     manager.ifIsMenu = true;
     manager.multiplayerButton = &online;
     online.onClick.AddBinding(manager, "openRoomCodePanel");
-    Text& count = Kit::Words(e, page, "OnlineCount", "Current online 0 of 20", {1.f, 0.5f}, {560.f, 50.f},
-                             {-340.f, -190.f}, 30);
+    // Beside ONLINE, on its left: the rows of the right column stay as they are.
+    Text& count = Kit::Words(e, page, "OnlineCount", "Current online 0 of 20", {1.f, 0.5f}, {420.f, 60.f},
+                             {-850.f, -110.f}, 32, TextAnchor::MiddleRight);
     count.color = Color{0.8f, 0.85f, 0.9f, 1.f};
     manager.numberOfPlayers = &count;
 
