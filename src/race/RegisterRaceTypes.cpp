@@ -1,5 +1,6 @@
 #include "race/DestructObject.h"
 #include "race/DeleteAfterTime.h"
+#include "race/LeftHandIK.h"
 #include "race/ObjectMove.h"
 #include "race/Particle.h"
 #include "race/RawImageOffset.h"
@@ -31,6 +32,7 @@ void RegisterRaceTypes(TypeRegistry& registry) {
     registry.Register<Restart>();
     registry.Register<DestructObject>();
     registry.Register<DeleteAfterTime>();
+    registry.Register<LeftHandIK>();
     registry.Register<ObjectMove>();
     registry.Register<Particle>();
     registry.Register<RawImageOffset>();

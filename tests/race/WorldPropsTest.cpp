@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/DriveTelemetry.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/fx/ParticleSystem.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "race/DeleteAfterTime.h"
 #include "race/DestructObject.h"
+#include "race/LeftHandIK.h"
 #include "race/ObjectMove.h"
 #include "race/Particle.h"
 #include "race/PerformanceStats.h"
@@ -143,6 +145,46 @@ TEST(DestructObject, ThePassedStackStandsTheStackDrivenThroughBreaksOnce) {
             EXPECT_EQ(d.At(r, "props_broken"), 1.0) << "t " << t;
         }
     }
+}
+
+// The driver's hands follow the steering wheel's markers exactly, at each pass of the
+// figure's animator: where the wheel turns, the goals go.
+TEST(LeftHandIK, TheHandsTakeTheMarkersPosesAtEveryAnimatorPass) {
+    Engine e;
+    GameObject& wheel = e.CreateGameObject("Steering Wheel");
+    wheel.transform().SetPosition(Vector3(0.3f, 1.1f, 0.4f));
+    GameObject& left = e.CreateGameObject("Left Grip", &wheel.transform());
+    left.transform().SetLocalPosition(Vector3(-0.18f, 0.f, 0.f));
+    GameObject& right = e.CreateGameObject("Right Grip", &wheel.transform());
+    right.transform().SetLocalPosition(Vector3(0.18f, 0.f, 0.f));
+    GameObject& driver = e.CreateGameObject("Driver");
+    Animator& animator = driver.AddComponent<Animator>([](Animator& a) { a.states = {{"Drive", 1.f, true, ""}}; });
+    driver.AddComponent<LeftHandIK>([&](LeftHandIK& ik) {
+        ik.LeftHand = &left;
+        ik.RightHand = &right;
+        ik.ThisAnimator = &animator;
+    });
+    for (float steer : {0.f, 90.f, -45.f}) {
+        wheel.transform().SetEulerAngles(Vector3(0.f, 0.f, steer));
+        e.RunFrame(1.0 / 60.0);
+        for (const auto& [goal, marker] :
+             {std::pair{AvatarIKGoal::LeftHand, &left}, std::pair{AvatarIKGoal::RightHand, &right}}) {
+            EXPECT_EQ(animator.GetIKPositionWeight(goal), 1.f) << steer;
+            EXPECT_EQ(animator.GetIKRotationWeight(goal), 1.f) << steer;
+            const Vector3 d = animator.GetIKPosition(goal) - marker->transform().position();
+            EXPECT_LT(glm::length(d), 1e-5f) << steer << " " << marker->name;
+            EXPECT_GT(std::fabs(glm::dot(animator.GetIKRotation(goal), marker->transform().rotation())), 1.f - 1e-5f)
+                << steer << " " << marker->name;
+        }
+    }
+    // The feet are nobody's business here.
+    EXPECT_EQ(animator.GetIKPositionWeight(AvatarIKGoal::LeftFoot), 0.f);
+    // No IK pass while the animator is off: the goals keep where they were.
+    const Vector3 before = animator.GetIKPosition(AvatarIKGoal::LeftHand);
+    animator.SetEnabled(false);
+    wheel.transform().SetEulerAngles(Vector3(0.f, 0.f, 30.f));
+    e.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(animator.GetIKPosition(AvatarIKGoal::LeftHand), before);
 }
 
 } // namespace

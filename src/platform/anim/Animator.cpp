@@ -158,6 +158,18 @@ void Animator::Start() {
 }
 
 void Animator::Update() {
+    Advance();
+    // By index, so a component added meanwhile does not upset the walk; a failing one is
+    // caught and reported like any other call point.
+    const auto& components = gameObject().components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (c == this || !c->isActiveAndEnabled()) continue;
+        engine().Guard("OnAnimatorIK", [&] { c->OnAnimatorIK(0); });
+    }
+}
+
+void Animator::Advance() {
     if (current_ >= static_cast<int>(states.size()) || (current_ >= 0 && states[static_cast<std::size_t>(current_)].name != currentName_)) {
         // The state list was rewritten under us: find the state again by name.
         current_ = StateIndex(currentName_);

@@ -81,9 +81,12 @@ public:
     float GetIKRotationWeight(AvatarIKGoal goal) const;
 
     void Start() override;
+    /// Advances the state, then runs the IK pass: OnAnimatorIK of the other enabled
+    /// components on this object.
     void Update() override;
 
 private:
+    void Advance();
     struct Parameter {
         std::string name;
         AnimatorParameterType type = AnimatorParameterType::Float;

@@ -60,6 +60,9 @@ public:
     virtual void OnCollisionExit(const Collision&) {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
+    /// The inverse-kinematics pass of an Animator on the same object, each time it updates,
+    /// after its state has advanced: set its IK goals here (layer 0 for now).
+    virtual void OnAnimatorIK(int layerIndex) {}
 
     // Timed sequences owned by this component. Starting runs the routine at once up to its
     // first wait. Several instances of one name may run; stopping a name stops them all.
