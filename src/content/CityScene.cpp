@@ -11,6 +11,7 @@
 #include "content/RaceResults.h"
 #include "content/MenuUiKit.h"
 #include "content/SceneKit.h"
+#include "content/WorldProps.h"
 #include "content/SettingsPage.h"
 #include "content/TelemetryRecorder.h"
 #include "content/city/CityBuilder.h"
@@ -19,6 +20,7 @@
 #include "controls/MobileInput.h"
 #include "controls/SmoothFollow.h"
 #include "platform/core/AssetLocator.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -80,6 +82,7 @@ Common BuildCommon(Engine& engine, const ContentOptions& options) {
 
     if (auto map = CityMap::LoadFile(AssetLocator::Find(CityScene::kMapFile), error)) {
         c.city = CityBuilder::Build(engine, *map);
+        WorldProps::Clouds(engine, Vector3(0.f, 0.f, 0.f), 9);
     } else {
         engine.ReportContentFailure("city map " + error);
     }
@@ -155,6 +158,7 @@ RaceStatusScreen::Widgets CameraAndScreens(Engine& engine, Common& c, const City
     SceneKit::GraphicsParts(engine, *c.settings);
     DriverControls::NitroControl(engine, RaceScreen::Build(engine, *c.canvas, view, nullptr), *c.setter);
     SceneKit::MudLens(engine, *c.canvas);
+    WorldProps::FrameCounter(engine, *c.canvas);
     RaceStatusScreen::Widgets w = RaceStatusScreen::Build(engine, *c.canvas, race);
     // The pause menu and the finish screen leave the race through the shell, which sends
     // every change through the loading scene.
@@ -294,6 +298,8 @@ void CityScene::BuildRace(Engine& engine, const ContentOptions& options) {
 
     const RaceStatusScreen::Widgets w = CameraAndScreens(engine, c, city.playerSpawn, true);
     LapMinimap(engine, *c.canvas, city, 150.f);
+    // The title over the grid while the countdown begins, then the race screen alone.
+    WorldProps::IntroCard(engine, "CITY RACE", *c.canvas, c.camera->GetComponent<AudioListener>().get());
     if (GameObject* finish = w.finishScreen.get(); finish && w.finishPlace) RaceLeadersPanel::Build(engine, *finish, *w.finishPlace);
     c.settings->timerTextMin = w.clockMin;
     c.settings->timerTextSec = w.clockSec;

@@ -8,6 +8,7 @@
 #include "content/city/CityBuildContext.h"
 #include "content/city/CityColors.h"
 #include "content/city/CityMeshKit.h"
+#include "content/WorldProps.h"
 #include "platform/core/GameObject.h"
 
 namespace tv {
@@ -197,6 +198,9 @@ void CityBlocks::Build(CityBuildContext& c) {
             CityMeshKit::Box(c.chunks.Solids(centre), content.fountainMin, content.fountainMax, citycolor::kFountain,
                              citycolor::kWater);
             c.Box(propsGroup(), content.fountainMin, content.fountainMax);
+            const Vector3 top((content.fountainMin.x + content.fountainMax.x) * 0.5f, content.fountainMax.y,
+                              (content.fountainMin.z + content.fountainMax.z) * 0.5f);
+            WorldProps::FountainSpray(c.engine, propsGroup().transform(), top);
         }
     }
 }

@@ -180,7 +180,7 @@ struct MapParser {
     }
 
     void Props(const json& j, const std::string& path) {
-        if (!r.Object(j, path, {"lamps", "barriers", "cones"})) return;
+        if (!r.Object(j, path, {"lamps", "barriers", "cones", "coneStacks"})) return;
         if (j.contains("lamps") && r.Object(j["lamps"], path + "/lamps", {"spacing", "minStreetWidth", "height"})) {
             const std::string p = path + "/lamps";
             m.lamps.spacing = Num(j["lamps"], p, "spacing", 5.f, 500.f, m.lamps.spacing);
@@ -192,6 +192,10 @@ struct MapParser {
             m.barriers.push_back({r.Point(v["from"], p + "/from"), r.Point(v["to"], p + "/to")});
         });
         List(j, path, "cones", 0, [&](const json& v, const std::string& p) { m.cones.push_back(r.Point(v, p)); });
+        List(j, path, "coneStacks", 0, [&](const json& v, const std::string& p) {
+            if (!r.Object(v, p, {"at", "heading"}, {"at"})) return;
+            m.coneStacks.push_back({r.Point(v["at"], p + "/at"), Num(v, p, "heading", 0.f, 360.f, 0.f)});
+        });
     }
 
     CityMap::Spawn Spawn(const json& v, const std::string& p) {

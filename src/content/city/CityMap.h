@@ -144,6 +144,14 @@ public:
         Vector2 to{0.f};
     };
 
+    /// A breakable stack of traffic cones standing on the road.
+    struct ConeStack {
+        /// Ground position, metres.
+        Vector2 at{0.f};
+        /// Degrees about +Y, 0..360 (0 faces +Z).
+        float heading = 0.f;
+    };
+
     /// An AI driver's waypoint.
     struct Waypoint {
         /// Ground position, on a road.
@@ -205,6 +213,9 @@ public:
     std::vector<Barrier> barriers;
     /// Traffic cones (ground positions); decoration, cars pass through them.
     std::vector<Vector2> cones;
+    /// Breakable cone stacks (free-ride toys): on open road, clear of the race line and the
+    /// AI lanes.
+    std::vector<ConeStack> coneStacks;
     /// Height of the wall around the extent, metres, 0.5..50.
     float boundaryWallHeight = 3.f;
     Race race;

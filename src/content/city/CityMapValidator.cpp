@@ -1,5 +1,6 @@
 #include "content/city/CityMapValidator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -210,6 +211,49 @@ struct Checker {
         }
         OnRoad(m.freeRide.at, "/freeRide/at", "the free-ride spawn");
     }
+
+    /// Cone stacks stand on open road, away from where the race goes: the race line (lead-in
+    /// and lap), every AI lane, the grid and the free-ride spawn.
+    void ConeStacks() {
+        const CityMap::Race& race = m.race;
+        for (std::size_t i = 0; i < m.coneStacks.size(); ++i) {
+            const Vector2 at = m.coneStacks[i].at;
+            const std::string p = JsonChecks::Join("/props/coneStacks", i) + "/at";
+            if (!Inside(at)) {
+                r.Fail(p, Where(at) + " lies outside the extent");
+                continue;
+            }
+            OnRoad(at, p, "the cone stack");
+            const float k = CityMapValidator::kPropClearance;
+            const auto near = [&](const std::vector<Vector2>& chain, bool closed) {
+                for (std::size_t j = 0; j + 1 < chain.size() + (closed ? 1 : 0); ++j)
+                    if (SegmentDistance(at, chain[j], chain[(j + 1) % chain.size()]) < k) return true;
+                return chain.size() == 1 && glm::length(at - chain[0]) < k;
+            };
+            if (near(race.line, false) || (race.line.size() >= 60 && SegmentDistance(at, race.line[59], race.line[7]) < k))
+                r.Fail(p, "the cone stack at " + Where(at) + " is within " + Num(k) + " m of the race line");
+            for (std::size_t l = 0; l < race.aiLanes.size(); ++l) {
+                std::vector<Vector2> lane;
+                for (const CityMap::Waypoint& w : race.aiLanes[l]) lane.push_back(w.at);
+                if (near(lane, true))
+                    r.Fail(p, "the cone stack at " + Where(at) + " is within " + Num(k) + " m of AI lane " +
+                                  std::to_string(l));
+            }
+            std::vector<Vector2> spots = race.ai;
+            spots.push_back(race.player);
+            spots.push_back(m.freeRide.at);
+            for (const Vector2& s : spots)
+                if (glm::length(at - s) < k)
+                    r.Fail(p, "the cone stack at " + Where(at) + " is within " + Num(k) + " m of a start place");
+        }
+    }
+
+    static float SegmentDistance(const Vector2& p, const Vector2& a, const Vector2& b) {
+        const Vector2 d = b - a;
+        const float len2 = glm::dot(d, d);
+        const float t = len2 > 0.f ? std::clamp(glm::dot(p - a, d) / len2, 0.f, 1.f) : 0.f;
+        return glm::length(p - (a + d * t));
+    }
 };
 
 } // namespace
@@ -230,6 +274,7 @@ void CityMapValidator::Check(const CityMap& map, JsonChecks& reader) {
     c.Ramps();
     if (!reader.ok()) return;
     c.Race();
+    c.ConeStacks();
 }
 
 } // namespace tv

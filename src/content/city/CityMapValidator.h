@@ -17,6 +17,8 @@ public:
     static constexpr float kClearance = 1.f;
     /// The lap end must lie at most this far before the lap start, metres.
     static constexpr float kLapJoin = 150.f;
+    /// Metres a cone stack keeps from the race line, the AI lanes and the start places.
+    static constexpr float kPropClearance = 15.f;
 
     static void Check(const CityMap& map, JsonChecks& reader);
 };

@@ -8,8 +8,13 @@
 #include "content/city/CityBuildContext.h"
 #include "content/city/CityColors.h"
 #include "content/city/CityMeshKit.h"
+#include "content/WorldProps.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace tv {
 
@@ -67,6 +72,24 @@ void Cone(Mesh& m, const Vector2& p, float baseY) {
     CityMeshKit::Pyramid(m, Vector3(p.x, baseY + 0.04f, p.y), 0.16f, 0.7f, citycolor::kCone);
 }
 
+/// Adds what was built under `root` (its own draws, colliders and objects) to the city's figures.
+void Count(CityBuildContext& c, GameObject& root) {
+    ++c.stats.objects;
+    for (Transform* child : root.transform().children()) Count(c, child->gameObject());
+    const MeshRenderer* r = root.GetComponent<MeshRenderer>().get();
+    const MeshFilter* f = root.GetComponent<MeshFilter>().get();
+    if (r && f && f->mesh) {
+        const auto tris = static_cast<std::int64_t>(f->mesh->triangleCount());
+        ++c.stats.meshes;
+        c.stats.triangles += tris;
+        if (r->castShadows) {
+            ++c.stats.shadowCasters;
+            c.stats.shadowTriangles += tris;
+        }
+    }
+    c.stats.colliders += static_cast<int>(root.GetComponents<Collider>().size());
+}
+
 } // namespace
 
 void CityProps::Build(CityBuildContext& c) {
@@ -80,6 +103,16 @@ void CityProps::Build(CityBuildContext& c) {
             Barrier(c, barriers, c.plan.barriers[i], static_cast<int>(i));
     }
     for (const Vector2& p : c.map.cones) Cone(c.chunks.Solids(p), p, c.plan.GroundHeight(p));
+    if (!c.map.coneStacks.empty()) {
+        // Loose objects, not the city's scenery: on the default layer like any body.
+        GameObject& stacks = c.engine.CreateGameObject("Cone Stacks", &c.root);
+        for (std::size_t i = 0; i < c.map.coneStacks.size(); ++i) {
+            const CityMap::ConeStack& s = c.map.coneStacks[i];
+            WorldProps::ConeStack(c.engine, "Cone Stack " + std::to_string(i),
+                                  Vector3(s.at.x, c.plan.GroundHeight(s.at), s.at.y), s.heading, &stacks.transform());
+        }
+        Count(c, stacks);
+    }
 }
 
 } // namespace tv

@@ -170,7 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
                "/race/aiLanes/2/waypoints", "at least 3"},
         BadMap{"AiSpawnOnTheSidewalk", "/race/grid/ai/3", json::array({-13, -300}), false, "/race/grid/ai/3",
                "not on open road"},
-        BadMap{"FreeRideHeadingOutOfRange", "/freeRide/heading", 400, false, "/freeRide/heading", "outside"}),
+        BadMap{"FreeRideHeadingOutOfRange", "/freeRide/heading", 400, false, "/freeRide/heading", "outside"},
+        BadMap{"ConeStackOnTheRaceLine", "/props/coneStacks/0/at", json::array({2, -200}), false,
+               "/props/coneStacks/0/at", "of the race line"},
+        BadMap{"ConeStackAtTheFreeRideStart", "/props/coneStacks/1/at", json::array({-480, -112}), false,
+               "/props/coneStacks/1/at", "of a start place"},
+        BadMap{"ConeStackInABlock", "/props/coneStacks/0/at", json::array({-300, 50}), false,
+               "/props/coneStacks/0/at", "not on open road"},
+        BadMap{"ConeStackOutsideTheCity", "/props/coneStacks/2/at", json::array({-5000, 0}), false,
+               "/props/coneStacks/2/at", "outside the extent"},
+        BadMap{"ConeStackHeadingOutOfRange", "/props/coneStacks/0/heading", 400, false,
+               "/props/coneStacks/0/heading", "outside"}),
     [](const ::testing::TestParamInfo<BadMap>& p) { return std::string(p.param.name); });
 
 TEST(CityMap, ReportsEveryBadValueNotJustTheFirst) {

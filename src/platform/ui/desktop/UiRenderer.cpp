@@ -103,6 +103,22 @@ const GlTexture* UiRenderer::TextureFor(const std::string& name, Vector2* size) 
     return n.gpu.get();
 }
 
+const GlTexture* UiRenderer::TextureFor(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return nullptr;
+    auto it = held_.find(texture.get());
+    if (it == held_.end() || it->second.source.lock() != texture) {
+        std::erase_if(held_, [](const auto& e) { return e.second.source.expired(); });
+        Held& h = held_[texture.get()];
+        h.source = texture;
+        h.gpu = std::make_unique<GlTexture>();
+        it = held_.find(texture.get());
+    }
+    GlTexture& gpu = *it->second.gpu;
+    if (gpu.uploadedVersion != texture->version() && !gpu.Upload(*texture))
+        Log::error("UI: texture '" + texture->name + "' not used: " + texture->Validate());
+    return gpu.valid ? &gpu : nullptr;
+}
+
 void UiRenderer::Collect(const GameObject& go, std::optional<Rect> clip, int& order, std::vector<Item>& out) const {
     if (!go.activeInHierarchy() || go.destroyRequested()) return;
     for (const auto& c : go.components()) {
@@ -184,7 +200,7 @@ void UiRenderer::Build(const Item& item) {
         return;
     }
     if (const auto* raw = dynamic_cast<const RawImage*>(&g)) {
-        const GlTexture* tex = TextureFor(raw->texture);
+        const GlTexture* tex = raw->textureData ? TextureFor(raw->textureData) : TextureFor(raw->texture);
         ImageGeometry::AppendQuad(scratch_, rect, tex ? raw->uvRect : kFullUv, color);
         Emit({tex ? tex : white_.get(), 0}, item.clip, scratch_);
     }

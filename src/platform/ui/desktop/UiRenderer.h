@@ -84,11 +84,19 @@ private:
     void Flush();
     /// The texture for a name (and its size in pixels), or null when none is known.
     const GlTexture* TextureFor(const std::string& name, Vector2* size = nullptr);
+    const GlTexture* TextureFor(const std::shared_ptr<Texture>& texture);
 
     std::unique_ptr<GlProgram> program_;
     std::unique_ptr<UiFont> regular_, bold_;
     std::unique_ptr<GlTexture> white_;
     std::unordered_map<std::string, Named> textures_;
+    /// GPU copies of the textures widgets hold themselves, by address (checked against the
+    /// owner, since an address can be reused after a texture is freed).
+    struct Held {
+        std::weak_ptr<Texture> source;
+        std::unique_ptr<GlTexture> gpu;
+    };
+    std::unordered_map<const Texture*, Held> held_;
     GLuint vao_ = 0, vbo_ = 0;
     Batch batch_;
     std::vector<UiVertex> vertices_, scratch_;
