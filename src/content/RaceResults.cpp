@@ -9,11 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/OutputFile.h"
 #include "platform/core/ReflectionBuilder.h"
-#include "platform/ui/Text.h"
 #include "race/LapTimes.h"
 #include "race/RankManager.h"
-#include "race/StuntDetect.h"
-#include "race/TrackPoint.h"
 #include "records/RaceLeadersScrollList.h"
 
 namespace tv {
@@ -32,47 +29,19 @@ int RaceResults::RaceTimeOf(const std::string& timeText) {
     return m * 60000 + s * 1000 + h;
 }
 
-void RaceResults::Bind() {
-    bound_ = true;
-    for (const Ref<TrackPoint>& t : engine().FindObjectsOfType<TrackPoint>()) {
-        CarRow row;
-        row.tracker = t;
-        row.name = t->gameObject().name;
-        row.ai = t->gameObject().tag() != RankManager::kPlayerTag;
-        cars_.push_back(std::move(row));
-    }
-}
-
-void RaceResults::Snapshot() {
-    simSeconds_ = time().timeSinceLevelLoad;
-    for (CarRow& row : cars_) {
-        if (const TrackPoint* t = row.tracker.get()) {
-            row.laps = t->lapCounter - 1;
-            row.progress = t->lapCounter * 100 + t->activeWaypointIndex;
-        }
-    }
-    int place = 0;
-    if (const RankManager* rm = RankManager::instance(engine()).get()) {
-        const auto& standings = rm->standings();
-        for (std::size_t i = 0; i < standings.size(); ++i)
-            if (standings[i].tag == RankManager::kPlayerTag) place = static_cast<int>(i) + 1;
-    }
-    // After the finish the place is the one the finish screen froze.
-    if (!finished_) place_ = place;
-}
-
 void RaceResults::Update() {
     if (written) return;
-    if (!bound_) Bind();
+    RankManager* ranks = RankManager::instance(engine()).get();
     if (!finished_) {
-        Snapshot();
-        if (!RankManager::isFinished(engine())) return;
-        finished_ = true;
-        finishedAt_ = std::chrono::steady_clock::now();
-        if (const RankManager* rm = RankManager::instance(engine()).get()) {
-            timeText_ = rm->allTime;
-            if (const Text* t = rm->placeText.get())
-                if (int p = 0; std::sscanf(t->text.c_str(), "%d", &p) == 1) place_ = p;
+        if (!ranks) return;
+        bound_ = true;
+        if (const RaceResult* finish = ranks->result()) {
+            result_ = *finish;
+            finished_ = true;
+            finishedAt_ = std::chrono::steady_clock::now();
+        } else {
+            ranks->FillResult(result_);
+            return;
         }
     }
     // The upload and the board (1.5 s of game time later, then over the network) finish
@@ -93,17 +62,18 @@ void RaceResults::OnDestroy() {
 void RaceResults::Write() {
     written = true;  // one attempt: a failed write is reported, not retried every frame
     nlohmann::ordered_json out;
-    out["finished"] = finished_;
-    out["place"] = place_;
-    out["time"] = finished_ ? std::max(RaceTimeOf(timeText_), 0) : 0;
-    out["time_text"] = timeText_;
-    out["jumps"] = StuntDetect::jump(engine());
-    out["drifts"] = StuntDetect::drift(engine());
-    out["score"] = StuntDetect::drift(engine()) + StuntDetect::jump(engine());
-    out["sim_seconds"] = simSeconds_;
+    const RaceResult& r = result_;
+    out["finished"] = r.finished;
+    out["place"] = r.place;
+    out["time"] = std::max(r.time, 0);
+    out["time_text"] = r.timeText;
+    out["jumps"] = r.jumps;
+    out["drifts"] = r.drifts;
+    out["score"] = r.score;
+    out["sim_seconds"] = r.sceneSeconds;
     nlohmann::ordered_json cars = nlohmann::ordered_json::array();
     const Ref<LapTimes> laps = engine().FindObjectOfType<LapTimes>();
-    for (const CarRow& row : cars_) {
+    for (const RaceResult::Car& row : r.cars) {
         nlohmann::ordered_json car = {{"name", row.name}, {"laps", row.laps}, {"progress", row.progress}, {"ai", row.ai}};
         // Each completed lap in seconds, to the hundredth the race clock shows.
         nlohmann::ordered_json times = nlohmann::ordered_json::array();

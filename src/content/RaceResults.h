@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "race/RaceResult.h"
 
 namespace tv {
-
-class TrackPoint;
 
 /// Writes the result of a headless race as one JSON object when the finish screen shows,
 /// then asks the application to end; a run that ends first writes what it had then, with
@@ -33,30 +32,19 @@ public:
     /// Add the upload and the board read from the records server.
     bool withRecords = false;
 
-    /// Race-time integer of a "mm:ss:hh" finish text; -1 when the text is not of that form.
+    /// Race-time integer of a "mm:ss:hh" board text; -1 when the text is not of that form.
     static int RaceTimeOf(const std::string& timeText);
 
     void Update() override;
     void OnDestroy() override;
 
 private:
-    struct CarRow {
-        Ref<TrackPoint> tracker;
-        std::string name;
-        bool ai = false;
-        int laps = 0;
-        int progress = 0;
-    };
-    void Bind();
-    void Snapshot();
     void Write();
 
-    std::vector<CarRow> cars_;
+    /// The race as it stood at the last frame, then the finish frame's result.
+    RaceResult result_;
     bool bound_ = false;
     bool finished_ = false;
-    int place_ = 0;
-    std::string timeText_;
-    double simSeconds_ = 0.0;
     std::optional<std::chrono::steady_clock::time_point> finishedAt_;
 };
 

@@ -7,20 +7,11 @@
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/ui/Text.h"
 #include "race/StuntDetect.h"
+#include "race/TrackPoint.h"
+#include "shell/RaceTime.h"
 
 namespace tv {
 
-namespace {
-
-struct StuntTotals {
-    int drift = 0;
-    int jump = 0;
-};
-
-/// The race's drift and jump totals, kept class-wide by the stunt detector.
-StuntTotals ReadStuntTotals(Engine& e) { return {StuntDetect::drift(e), StuntDetect::jump(e)}; }
-
-} // namespace
 
 TV_DEFINE_COMPONENT(RankManager)
 
@@ -51,6 +42,7 @@ void RankManager::OnDestroy() {
 }
 
 void RankManager::Start() {
+    result_ = RaceResult{};
     isFinished(engine()) = false;
     players.clear();
     standings_.clear();
@@ -93,17 +85,61 @@ void RankManager::Finish() {
     const std::string seconds = Read(userTimeSec, "userTimeSec");
     const std::string hundredths = Read(userTimeMil, "userTimeMil");
     allTime = minutes + ":" + seconds + ":" + hundredths;
+    FillResult(result_);
+    result_.finished = true;
+    result_.time = RaceTime::FromSceneClock(result_.sceneSeconds);
+    result_.timeText = allTime;
+    RaceTime::Shared& published = RaceTime::finish(engine());
+    published.finished = true;
+    published.time = result_.time;
+    // The finish screen's place is the race screen's place text as it stood (the result
+    // keeps the place as a number).
     Write(placeText, "placeText", Read(userPos, "userPos"));
-    Write(placeTime, "placeTime", allTime);
-    const StuntTotals stunts = ReadStuntTotals(engine());
-    Write(placeJumps, "placeJumps", std::to_string(stunts.jump));
-    Write(placeDrifts, "placeDrifts", std::to_string(stunts.drift));
-    Write(placeScore, "placeScore", std::to_string(stunts.drift + stunts.jump));
+    Write(placeTime, "placeTime", result_.timeText);
+    Write(placeJumps, "placeJumps", std::to_string(result_.jumps));
+    Write(placeDrifts, "placeDrifts", std::to_string(result_.drifts));
+    Write(placeScore, "placeScore", std::to_string(result_.score));
     // The race runs on in slow motion behind the finish screen.
     engine().SetTimeScale(kFinishTimeScale);
     Show(afterFinishScreen, "afterFinishScreen", true);
     Show(RaceUI, "RaceUI", false);
     lap(engine()) = kLapFinishShown;
+}
+
+int RankManager::PlayerPlace() const {
+    int place = 0;
+    for (std::size_t i = 0; i < standings_.size(); ++i)
+        if (standings_[i].tag == kPlayerTag) place = static_cast<int>(i) + 1;
+    return place;
+}
+
+void RankManager::FillResult(RaceResult& into) {
+    if (!trackersFound_) {
+        trackersFound_ = true;
+        for (const Ref<TrackPoint>& t : engine().FindObjectsOfType<TrackPoint>()) {
+            trackers_.push_back(t);
+            RaceResult::Car row;
+            row.name = t->gameObject().name;
+            row.ai = t->gameObject().tag() != kPlayerTag;
+            carRows_.push_back(std::move(row));
+        }
+    }
+    // A car whose tracker is gone keeps the laps it had.
+    for (std::size_t i = 0; i < trackers_.size(); ++i) {
+        if (const TrackPoint* t = trackers_[i].get()) {
+            carRows_[i].laps = t->lapCounter - 1;
+            carRows_[i].progress = t->lapCounter * 100 + t->activeWaypointIndex;
+        }
+    }
+    into.finished = false;
+    into.place = PlayerPlace();
+    into.time = 0;
+    into.timeText.clear();
+    into.jumps = StuntDetect::jump(engine());
+    into.drifts = StuntDetect::drift(engine());
+    into.score = into.drifts + into.jumps;
+    into.sceneSeconds = time().timeSinceLevelLoad;
+    into.cars = carRows_;
 }
 
 void RankManager::Write(const Ref<Text>& widget, const char* field, const std::string& value) {

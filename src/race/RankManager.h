@@ -5,10 +5,12 @@
 
 #include "platform/core/Component.h"
 #include "race/Player.h"
+#include "race/RaceResult.h"
 
 namespace tv {
 
 class Text;
+class TrackPoint;
 
 /// Ranks the racing cars from their trackers' reports, shows the player's place and lap,
 /// and, once the player's car has done its two laps, swaps the race UI for the finish
@@ -78,6 +80,12 @@ public:
     /// nearer to the segment end, then the earlier first report.
     const std::vector<Player>& standings() const { return standings_; }
 
+    /// The race's result, made at the finish frame; null until the player has finished.
+    const RaceResult* result() const { return result_.finished ? &result_ : nullptr; }
+    /// The race as it stands now into `into` (not finished; its vectors are reused, so a
+    /// result refilled every frame allocates nothing once it has its cars).
+    void FillResult(RaceResult& into);
+
     void Awake() override;
     /// Lets go of `instance` if it is this one, so it never outlives its engine.
     void OnDestroy() override;
@@ -86,6 +94,13 @@ public:
 
 private:
     std::vector<Player> standings_;
+    /// The racing cars' trackers, found the first time a result is made, and their rows.
+    std::vector<Ref<TrackPoint>> trackers_;
+    std::vector<RaceResult::Car> carRows_;
+    bool trackersFound_ = false;
+    RaceResult result_;
+    /// The player's place as the race screen shows it, 0 before the first report.
+    int PlayerPlace() const;
     /// Fields already reported as unset, so each is logged once.
     std::vector<std::string> missingLogged_;
 

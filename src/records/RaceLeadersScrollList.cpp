@@ -11,6 +11,7 @@
 #include "records/RaceLeadersItemDetails.h"
 #include "records/SetUserData.h"
 #include "shell/PrefKeys.h"
+#include "shell/RaceTime.h"
 
 #include <cmath>
 
@@ -18,7 +19,6 @@ namespace tv {
 
 namespace {
 
-constexpr double kCountdownSeconds = 5.0;
 constexpr double kBoardDelaySeconds = 1.5;
 // A raw board of this many characters or fewer has no records ("null", "{}").
 constexpr std::size_t kNoRecordsLength = 9;
@@ -64,7 +64,9 @@ Database* RaceLeadersScrollList::FindDatabase() {
 void RaceLeadersScrollList::Start() {
     if (Database* db = FindDatabase()) db->SetPersistenceEnabled(false);
     if (isMenuLeaders) return;
-    const FinishTime finishTime = FinishTimeAt(time().timeSinceLevelLoad);
+    // The race's own finish time when it has published one: the board and the finish agree.
+    const RaceTime::Shared& race = RaceTime::finish(engine());
+    const FinishTime finishTime = race.finished ? PartsOf(race.time) : FinishTimeAt(time().timeSinceLevelLoad);
     minutes = finishTime.minutes;
     seconds = finishTime.seconds;
     miliseconds = finishTime.miliseconds;
@@ -74,12 +76,15 @@ void RaceLeadersScrollList::Start() {
 }
 
 RaceLeadersScrollList::FinishTime RaceLeadersScrollList::FinishTimeAt(double secondsSinceLoad) {
-    const double t = secondsSinceLoad - kCountdownSeconds;
+    return PartsOf(RaceTime::FromSceneClock(secondsSinceLoad));
+}
+
+RaceLeadersScrollList::FinishTime RaceLeadersScrollList::PartsOf(int raceTime) {
     FinishTime parts{};
-    parts.minutes = static_cast<int>(t / 60.0) * 60000;
-    parts.seconds = static_cast<int>(std::fmod(t, 60.0)) * 1000;
-    parts.miliseconds = static_cast<int>(std::fmod(t * 1000.0, 1000.0) / 10.0);
-    parts.myTime = parts.minutes + parts.seconds + parts.miliseconds;
+    parts.minutes = raceTime / 60000 * 60000;
+    parts.seconds = raceTime % 60000 / 1000 * 1000;
+    parts.miliseconds = raceTime % 1000;
+    parts.myTime = raceTime;
     return parts;
 }
 

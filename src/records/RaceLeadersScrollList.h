@@ -63,6 +63,8 @@ public:
         int minutes, seconds, miliseconds, myTime;
     };
     static FinishTime FinishTimeAt(double secondsSinceLoad);
+    /// The parts of a race time T.
+    static FinishTime PartsOf(int raceTime);
 
     /// Finish screen: reads the board, decides the upload, and shows the board 1.5 s later.
     void getUserTime(const std::string& raceID = {});

@@ -1,4 +1,5 @@
 #include "race/RankManager.h"
+#include "shell/RaceTime.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,22 @@ TEST(RankManager, FinishingTheSecondLapShowsTheFinishScreenTheNextFrame) {
     EXPECT_DOUBLE_EQ(rig.engine.time().timeScale, 0.75);
     EXPECT_TRUE(rig.finishScreen.activeSelf());
     EXPECT_FALSE(rig.raceUi.activeSelf());
+    // The result of the finish frame, as the results and the records read it.
+    const RaceResult* result = rig.manager->result();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->finished);
+    EXPECT_EQ(result->place, 1);
+    EXPECT_EQ(result->time, RaceTime::FromSceneClock(result->sceneSeconds));
+    EXPECT_EQ(RaceTime::finish(rig.engine).time, result->time);
+    EXPECT_EQ(result->timeText, "01:23:45");
+    EXPECT_EQ(result->jumps, 340);
+    EXPECT_EQ(result->drifts, 1250);
+    EXPECT_EQ(result->score, 1590);
+    ASSERT_EQ(result->cars.size(), 1u);
+    EXPECT_EQ(result->cars[0].name, "Player");
+    EXPECT_FALSE(result->cars[0].ai);
+    EXPECT_EQ(result->cars[0].laps, 2);
+    EXPECT_EQ(result->cars[0].progress, 307);
 
     // Shown once: later frames leave the screen as it is.
     rig.manager->userTimeMin->text = "09";
