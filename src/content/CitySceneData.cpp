@@ -66,7 +66,7 @@ bool CitySceneData::Apply(Component& c, const char* pointer, std::string& error)
     for (const auto& [field, value] : fields.items()) {
         std::string e = c.GetType().SetField(c, field, value, refs);
         if (!e.empty()) {
-            error = source_ + ": " + pointer + "/" + ShortenText(field) + ": " + e;
+            error = source_ + ": " + JsonReader::At(std::string(pointer) + "/" + JsonReader::PointerToken(ShortenText(field)), e);
             return false;
         }
     }

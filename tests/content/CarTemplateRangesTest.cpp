@@ -37,7 +37,7 @@ struct BadTuning {
     const char* type;
     const char* field;
     json value;
-    const char* what;  // the message after the path
+    const char* what;  // the message after the path, or the place inside the field and the message
 };
 
 class CarTuningRanges : public ::testing::TestWithParam<BadTuning> {};
@@ -54,17 +54,17 @@ TEST_P(CarTuningRanges, OutOfRangeValuesAreLoadErrors) {
     const std::string path = SetFirst(*truck, "", GetParam().type, GetParam().field, GetParam().value);
     ASSERT_FALSE(path.empty());
     EXPECT_FALSE(ObjectTemplate::FromJson(*truck, "cars/TrophyTruck.json", engine.types(), error));
-    EXPECT_NE(error.find("cars/TrophyTruck.json: " + path + ": " + GetParam().what), std::string::npos) << error;
+    EXPECT_NE(error.find("cars/TrophyTruck.json: " + JsonReader::At(path, GetParam().what)), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CarTuningRanges,
     ::testing::Values(
         BadTuning{"FrictionTangent", "Wheel", "forwardFrictionCurve", json::parse("[[0, 0, 0, 4294967297], [1, 1]]"),
-                  "[0]: [0,0,0,4294967297] is outside -100.0..100.0"},
-        BadTuning{"TorqueValue", "GasMotor", "torqueCurve", json::parse("[[0, 0], [8, 1e30]]"), "[1]: [8,1e+30] is outside"},
+                  "/0: [0,0,0,4294967297] is outside -100.0..100.0"},
+        BadTuning{"TorqueValue", "GasMotor", "torqueCurve", json::parse("[[0, 0], [8, 1e30]]"), "/1: [8,1e+30] is outside"},
         BadTuning{"GearRatio", "GearboxTransmission", "gears", json::parse(R"([{"ratio": 1e30}])"),
-                  "[0]: .ratio: 1e+30 is outside -50.0..50.0"},
+                  "/0/ratio: 1e+30 is outside -50.0..50.0"},
         BadTuning{"Power", "GasMotor", "power", 1e30, "1e+30 is outside 0.0..10.0"},
         BadTuning{"NegativeBrake", "Suspension", "brakeForce", -1, "-1 is outside 0.0..100.0"},
         BadTuning{"SteeringRange", "Suspension", "steerRangeMax", 1e300, "1e+300 is outside"},

@@ -165,7 +165,7 @@ TEST(StuntManager, AnUnknownFieldInAStuntRecordIsRejectedWithItsPath) {
     const nlohmann::json stunts = {{{"name", "Roll"}, {"spin", 2}}};
     EXPECT_FALSE(ObjectTemplate::FromJson(Config(1.f, 1.f, 1.f, stunts), "stunts.json", engine.types(), error));
     EXPECT_NE(error.find("stunts.json"), std::string::npos) << error;
-    EXPECT_NE(error.find("stunts: [0]: .spin: unknown field"), std::string::npos) << error;
+    EXPECT_NE(error.find("stunts/0/spin: unknown field"), std::string::npos) << error;
 }
 
 TEST(StuntManager, TemplatesWithoutATurnAngleOrAxisAreReportedAndLeftOut) {

@@ -252,4 +252,19 @@ std::string JsonReader::Excerpt(const json& value, std::size_t maxChars) {
     return out;
 }
 
+std::string JsonReader::PointerToken(std::string_view key) {
+    std::string out;
+    out.reserve(key.size());
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+std::string JsonReader::At(const std::string& where, const std::string& message) {
+    return where + (message.starts_with('/') ? message : ": " + message);
+}
+
 } // namespace tv

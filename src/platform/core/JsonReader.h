@@ -39,6 +39,12 @@ public:
     /// A short form of `value` for messages, at most about `maxChars` characters; deep or
     /// large values are cut with "...", never written out whole.
     static std::string Excerpt(const nlohmann::json& value, std::size_t maxChars = 40);
+
+    /// `key` as one token of a JSON pointer ("~" and "/" escaped as the notation asks).
+    static std::string PointerToken(std::string_view key);
+    /// Joins a place and a message that may name a place inside it: "where" + "/0/ratio:
+    /// what" gives "where/0/ratio: what", "where" + "what" gives "where: what".
+    static std::string At(const std::string& where, const std::string& message);
 };
 
 } // namespace tv

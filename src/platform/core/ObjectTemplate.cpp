@@ -108,8 +108,10 @@ struct TreeBuilder {
     std::vector<Component*> created;
     std::vector<std::string>* errors;
 
+    // `what` may start with the place inside `where` it is about ("/1: ..."), as a field's
+    // reader reports the entry of a list.
     void Fail(const std::string& where, const std::string& what) {
-        errors->push_back(source + ": " + where + ": " + what);
+        errors->push_back(source + ": " + JsonReader::At(where, what));
     }
 
     GameObject& Node(const json& node, const std::string& where, Transform* parent, int level = 1) {
@@ -225,7 +227,7 @@ struct TreeBuilder {
                     continue;
                 }
                 std::string e = c.GetType().SetField(c, field, it.value(), refs);
-                if (!e.empty()) Fail(pendingPaths[i] + "/" + it.key(), e);
+                if (!e.empty()) Fail(pendingPaths[i] + "/" + JsonReader::PointerToken(it.key()), e);
             }
         }
     }

@@ -98,7 +98,7 @@ std::string ReadFloats(const nlohmann::json& j, float* out, int n, const char* w
         if (!e.is_number()) return Expected(what, j);
         const double d = e.get<double>();
         if (std::isfinite(d) && std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-            return "[" + std::to_string(i) + "]: " +
+            return "/" + std::to_string(i) + ": " +
                    OutOfRange(e, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
         out[i] = static_cast<float>(d);
     }

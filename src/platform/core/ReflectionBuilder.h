@@ -15,6 +15,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Curve.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Rotation.h"
@@ -199,9 +200,9 @@ template <> struct FieldCodec<Curve> {
             const auto& k = j[i];
             float f[4] = {0, 0, 0, 0};
             if (!k.is_array() || k.size() < 2 || k.size() > 4)
-                return "[" + std::to_string(i) + "]: expected a key [time, value, in, out]";
+                return "/" + std::to_string(i) + ": expected a key [time, value, in, out]";
             if (auto e = detail::ReadFloats(k, f, static_cast<int>(k.size()), "numbers"); !e.empty())
-                return "[" + std::to_string(i) + "]: " + e;
+                return JsonReader::At("/" + std::to_string(i), e);
             out.AddKey(Keyframe{f[0], f[1], f[2], f[3]});
         }
         refs.ShareKeys(out);
@@ -258,7 +259,7 @@ template <class T> struct FieldCodec<std::vector<T>> {
         std::vector<T> out(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
             if (auto e = FieldCodec<T>::Read(out[i], j[i], refs); !e.empty())
-                return "[" + std::to_string(i) + "]: " + e;
+                return JsonReader::At("/" + std::to_string(i), e);
         }
         v = std::move(out);
         return {};
@@ -311,7 +312,7 @@ public:
                 const Keyframe& k = keys[i];
                 for (float x : {k.time, k.value, k.inTangent, k.outTangent})
                     if (!(std::abs(x) <= limit))
-                        return "[" + std::to_string(i) + "]: " +
+                        return "/" + std::to_string(i) + ": " +
                                detail::OutOfRangeText(in[i], nlohmann::json(-limit).dump(), nlohmann::json(limit).dump());
             }
             static_cast<T*>(self)->*member = std::move(value);
@@ -411,8 +412,9 @@ struct FieldCodec<S> {
             const FieldInfo* found = nullptr;
             for (const FieldInfo& f : Table().fields_)
                 if (f.name == it.key()) found = &f;
-            if (!found) return "." + it.key() + ": unknown field";
-            if (auto e = found->set(&s, it.value(), refs); !e.empty()) return "." + it.key() + ": " + e;
+            if (!found) return "/" + JsonReader::PointerToken(it.key()) + ": unknown field";
+            if (auto e = found->set(&s, it.value(), refs); !e.empty())
+                return JsonReader::At("/" + JsonReader::PointerToken(it.key()), e);
         }
         return {};
     }

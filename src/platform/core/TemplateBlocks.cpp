@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/TextExcerpt.h"
 
 namespace tv {
@@ -9,17 +10,6 @@ namespace tv {
 namespace {
 
 using json = nlohmann::json;
-
-// A JSON pointer's token for a key: "~" and "/" escaped as the pointer notation asks.
-std::string PointerToken(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
 
 class Expander {
 public:
@@ -59,7 +49,7 @@ private:
             return Fail(where + "/block", "no block \"" + ShortenText(name) + "\" in \"blocks\"");
         for (const std::string& open : resolving_)
             if (open == name) return Fail(where + "/block", "block \"" + ShortenText(name) + "\" builds on itself");
-        const std::string blockWhere = "/blocks/" + PointerToken(name);
+        const std::string blockWhere = "/blocks/" + JsonReader::PointerToken(name);
         json copy = blocks_[name];
         if (!copy.is_object()) return Fail(blockWhere, "a block is an object");
         resolving_.push_back(name);
@@ -75,7 +65,7 @@ private:
             const json& set = ref["set"];
             if (!set.is_object()) return Fail(where + "/set", "expected an object of JSON pointers and values");
             for (const auto& [pointer, value] : set.items()) {
-                const std::string at = where + "/set/" + PointerToken(pointer);
+                const std::string at = where + "/set/" + JsonReader::PointerToken(pointer);
                 // The place's parent must be there: a value may add a field to an object
                 // (a misspelt field is then the loader's "unknown field"), never a new
                 // branch of the tree or an array entry past the end.

@@ -16,7 +16,8 @@ using nlohmann::json;
 
 /// Thrown inside the parser only; carries the JSON path and what was wrong there.
 struct ParseFailure : std::runtime_error {
-    ParseFailure(const std::string& where, const std::string& what) : std::runtime_error(where + ": " + what) {}
+    ParseFailure(const std::string& where, const std::string& what)
+        : std::runtime_error((where.empty() ? "/" : where) + ": " + what) {}
 };
 
 std::string TypeName(const json& j) {
@@ -35,14 +36,14 @@ std::string Str(const json& obj, const std::string& where, const char* key, bool
         if (required) throw ParseFailure(where, std::string("missing \"") + key + "\"");
         return fallback;
     }
-    if (!it->is_string()) throw ParseFailure(where + "." + key, "expected a string, got " + TypeName(*it));
+    if (!it->is_string()) throw ParseFailure(where + "/" + key, "expected a string, got " + TypeName(*it));
     return it->get<std::string>();
 }
 
 bool Bool(const json& obj, const std::string& where, const char* key) {
     const auto it = obj.find(key);
     if (it == obj.end()) return false;
-    if (!it->is_boolean()) throw ParseFailure(where + "." + key, "expected true or false, got " + TypeName(*it));
+    if (!it->is_boolean()) throw ParseFailure(where + "/" + key, "expected true or false, got " + TypeName(*it));
     return it->get<bool>();
 }
 
@@ -53,7 +54,7 @@ const json& Array(const json& obj, const std::string& where, const char* key, bo
         if (required) throw ParseFailure(where, std::string("missing \"") + key + "\"");
         return kEmpty;
     }
-    if (!it->is_array()) throw ParseFailure(where + "." + key, "expected an array, got " + TypeName(*it));
+    if (!it->is_array()) throw ParseFailure(where + "/" + key, "expected an array, got " + TypeName(*it));
     return *it;
 }
 
@@ -62,7 +63,7 @@ void RequireObject(const json& j, const std::string& where) {
 }
 
 std::string At(const std::string& where, const char* key, std::size_t i) {
-    return (where.empty() ? std::string() : where + ".") + key + "[" + std::to_string(i) + "]";
+    return where + "/" + key + "/" + std::to_string(i);
 }
 
 InputActionType ActionType(const std::string& text, const std::string& where) {
@@ -93,7 +94,7 @@ void CompositeKind(const std::string& path, const std::string& where, std::strin
 std::optional<InputControl> Control(const std::string& path, const std::string& where, std::string_view source) {
     std::string why;
     auto control = InputControl::Parse(path, why);
-    if (!control) Log::error("input actions '" + std::string(source) + "': " + where + ".path: " + why);
+    if (!control) Log::error("input actions " + std::string(source) + ": " + where + "/path: " + why);
     return control;
 }
 
@@ -105,9 +106,9 @@ void ReadMap(InputActionMap& map, const json& jm, const std::string& where,
         const json& ja = actions[i];
         RequireObject(ja, at);
         std::string name = Str(ja, at, "name", true);
-        if (name.empty()) throw ParseFailure(at + ".name", "an action needs a name");
-        if (map.FindAction(name, false)) throw ParseFailure(at + ".name", "a second action named \"" + name + "\"");
-        const InputActionType type = ActionType(Str(ja, at, "type", false, "Value"), at + ".type");
+        if (name.empty()) throw ParseFailure(at + "/name", "an action needs a name");
+        if (map.FindAction(name, false)) throw ParseFailure(at + "/name", "a second action named \"" + name + "\"");
+        const InputActionType type = ActionType(Str(ja, at, "type", false, "Value"), at + "/type");
         map.AddAction(std::make_unique<InputAction>(map, std::move(name), Str(ja, at, "id", false), type,
                                                     Str(ja, at, "expectedControlType", false),
                                                     Str(ja, at, "processors", false), Str(ja, at, "interactions", false),
@@ -145,7 +146,7 @@ void ReadMap(InputActionMap& map, const json& jm, const std::string& where,
         if (actionName.starts_with(map.name() + "/")) actionName.erase(0, map.name().size() + 1);
         InputAction* action = actionName.empty() ? nullptr : map.FindAction(actionName, false);
         if (!actionName.empty() && !action)
-            throw ParseFailure(at + ".action", "no action \"" + b.action + "\" in map \"" + map.name() + "\"");
+            throw ParseFailure(at + "/action", "no action \"" + b.action + "\" in map \"" + map.name() + "\"");
 
         const std::size_t index = map.bindings().size();
         if (b.isPartOfComposite) {
@@ -162,14 +163,14 @@ void ReadMap(InputActionMap& map, const json& jm, const std::string& where,
                 else if (b.name == "positive") slot = &composite.positive;
             }
             if (!slot)
-                throw ParseFailure(at + ".name", "\"" + b.name + "\" is not a part of a " + composite.compositeKind +
+                throw ParseFailure(at + "/name", "\"" + b.name + "\" is not a part of a " + composite.compositeKind +
                                                      " composite");
             *slot = std::move(control);
         } else {
             flushComposite();
             inComposite = b.isComposite;
             if (b.isComposite) {
-                CompositeKind(b.path, at + ".path", composite.compositeKind, composite.mode);
+                CompositeKind(b.path, at + "/path", composite.compositeKind, composite.mode);
                 composite.bindingIndex = index;
                 compositeAction = action;
             } else if (action) {
@@ -188,7 +189,7 @@ void ReadMap(InputActionMap& map, const json& jm, const std::string& where,
 
 std::unique_ptr<InputActionAsset> InputActionParser::Parse(std::string_view text, std::string_view source,
                                                            std::string& error) {
-    const std::string prefix = "input actions '" + std::string(source) + "': ";
+    const std::string prefix = "input actions " + std::string(source) + ": ";
     // The asset nests maps, actions and bindings: five levels, a few to spare.
     std::string readError;
     auto parsed = JsonReader::Parse(text, std::string(source), JsonReader::Limits{8, 4u << 20}, readError);
@@ -199,18 +200,18 @@ std::unique_ptr<InputActionAsset> InputActionParser::Parse(std::string_view text
     const json& root = *parsed;
     auto asset = std::make_unique<InputActionAsset>();
     try {
-        RequireObject(root, "(top level)");
-        asset->name_ = Str(root, "(top level)", "name", false);
-        const json& maps = Array(root, "(top level)", "maps", true);
+        RequireObject(root, "");
+        asset->name_ = Str(root, "", "name", false);
+        const json& maps = Array(root, "", "maps", true);
         for (std::size_t i = 0; i < maps.size(); ++i) {
             const std::string at = At("", "maps", i);
             RequireObject(maps[i], at);
             std::string name = Str(maps[i], at, "name", true);
-            if (asset->FindActionMap(name, false)) throw ParseFailure(at + ".name", "a second map named \"" + name + "\"");
+            if (asset->FindActionMap(name, false)) throw ParseFailure(at + "/name", "a second map named \"" + name + "\"");
             asset->maps_.push_back(std::make_unique<InputActionMap>(*asset, std::move(name), Str(maps[i], at, "id", false)));
             ReadMap(*asset->maps_.back(), maps[i], at, source);
         }
-        const json& schemes = Array(root, "(top level)", "controlSchemes", false);
+        const json& schemes = Array(root, "", "controlSchemes", false);
         for (std::size_t i = 0; i < schemes.size(); ++i) {
             const std::string at = At("", "controlSchemes", i);
             RequireObject(schemes[i], at);

@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{R"({"children":[{"components":[{"type":"Gadget","pivot":"Nope/x"}]}]})",
                     "/children/0/components/0/pivot: dangling reference"},
         BadTemplate{R"({"components":[{"type":"Gizmo"}]})", "unknown component type 'Gizmo'"},
-        BadTemplate{R"({"components":[{"type":"Gadget","ratios":[1,"x"]}]})", "ratios: [1]: expected a number"},
+        BadTemplate{R"({"components":[{"type":"Gadget","ratios":[1,"x"]}]})", "ratios/1: expected a number"},
         BadTemplate{R"({"posiiton":[0,0,0]})", "/posiiton: unknown key"},
         // Numbers beyond the field's type are errors, never wrapped or converted out of range.
         BadTemplate{R"({"components":[{"type":"Gadget","count":4294967297}]})",
@@ -322,9 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "/components/0/count: 1e+300 is outside -2147483648..2147483647"},
         BadTemplate{R"({"components":[{"type":"Gadget","power":1e39}]})", "/components/0/power: 1e+39 is outside"},
         BadTemplate{R"({"components":[{"type":"Gadget","offset":[0,-1e300,0]}]})",
-                    "/components/0/offset: [1]: -1e+300 is outside"},
-        BadTemplate{R"({"scale":[1,1e39,1]})", "/scale: [1]: 1e+39 is outside"},
-        BadTemplate{R"({"components":[{"type":"Gadget","curve":[[0,1,1e39,0]]}]})", "curve: [0]: [2]: 1e+39 is outside"}));
+                    "/components/0/offset/1: -1e+300 is outside"},
+        BadTemplate{R"({"scale":[1,1e39,1]})", "/scale/1: 1e+39 is outside"},
+        BadTemplate{R"({"components":[{"type":"Gadget","curve":[[0,1,1e39,0]]}]})", "curve/0/2: 1e+39 is outside"}));
 
 TEST(Templates, ATreeDeeperThanSixtyFourLevelsIsAnError) {
     Engine e;

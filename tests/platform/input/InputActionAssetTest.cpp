@@ -110,32 +110,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadAsset{"NotJson", R"({"maps": [)", "not valid JSON"},
         BadAsset{"NoMaps", R"({"name": "x"})", "missing \"maps\""},
-        BadAsset{"MapsNotArray", R"({"maps": {}})", "maps: expected an array"},
-        BadAsset{"MapWithoutName", R"({"maps": [{"actions": []}]})", "maps[0]: missing \"name\""},
+        BadAsset{"MapsNotArray", R"({"maps": {}})", "/maps: expected an array"},
+        BadAsset{"MapWithoutName", R"({"maps": [{"actions": []}]})", "/maps/0: missing \"name\""},
         BadAsset{"BadActionType",
                  R"({"maps": [{"name": "M", "actions": [{"name": "A"}, {"name": "B", "type": "Valu"}]}]})",
-                 "maps[0].actions[1].type: expected \"Button\", \"Value\" or \"PassThrough\", got \"Valu\""},
+                 "/maps/0/actions/1/type: expected \"Button\", \"Value\" or \"PassThrough\", got \"Valu\""},
         BadAsset{"CheckNotBool",
                  R"({"maps": [{"name": "M", "actions": [{"name": "A", "initialStateCheck": "yes"}]}]})",
-                 "maps[0].actions[0].initialStateCheck: expected true or false"},
+                 "/maps/0/actions/0/initialStateCheck: expected true or false"},
         BadAsset{"DuplicateAction", R"({"maps": [{"name": "M", "actions": [{"name": "A"}, {"name": "A"}]}]})",
-                 "maps[0].actions[1].name: a second action named \"A\""},
+                 "/maps/0/actions/1/name: a second action named \"A\""},
         BadAsset{"BindingToUnknownAction",
                  R"({"maps": [{"name": "M", "actions": [{"name": "A"}],
                      "bindings": [{"path": "<Gamepad>/start", "action": "B"}]}]})",
-                 "maps[0].bindings[0].action: no action \"B\" in map \"M\""},
+                 "/maps/0/bindings/0/action: no action \"B\" in map \"M\""},
         BadAsset{"BindingWithoutPath",
                  R"({"maps": [{"name": "M", "actions": [{"name": "A"}], "bindings": [{"action": "A"}]}]})",
-                 "maps[0].bindings[0]: missing \"path\""},
+                 "/maps/0/bindings/0: missing \"path\""},
         BadAsset{"StrayCompositePart",
                  R"({"maps": [{"name": "M", "actions": [{"name": "A"}],
                      "bindings": [{"name": "up", "path": "<Keyboard>/w", "action": "A", "isPartOfComposite": true}]}]})",
-                 "maps[0].bindings[0]: a composite part with no composite binding before it"},
+                 "/maps/0/bindings/0: a composite part with no composite binding before it"},
         BadAsset{"UnknownCompositePart",
                  R"({"maps": [{"name": "M", "actions": [{"name": "A"}],
                      "bindings": [{"path": "2DVector", "action": "A", "isComposite": true},
                                   {"name": "forward", "path": "<Keyboard>/w", "action": "A", "isPartOfComposite": true}]}]})",
-                 "maps[0].bindings[1].name: \"forward\" is not a part of a 2DVector composite"}),
+                 "/maps/0/bindings/1/name: \"forward\" is not a part of a 2DVector composite"}),
     [](const auto& param) { return std::string(param.param.label); });
 
 TEST(InputActionAsset, UnresolvableControlIsReportedButTheRestStillWorks) {
@@ -147,8 +147,8 @@ TEST(InputActionAsset, UnresolvableControlIsReportedButTheRestStillWorks) {
                          {"path": "<Gamepad>/start", "action": "B"}]}]})",
         "odd.json");
     ASSERT_NE(asset, nullptr);
-    EXPECT_TRUE(log.contains("odd.json': maps[0].bindings[0].path: no control 'turboButton' on <Gamepad>"));
-    EXPECT_TRUE(log.contains("maps[0].bindings[1].path: unsupported device <Joystick>"));
+    EXPECT_TRUE(log.contains("odd.json: /maps/0/bindings/0/path: no control 'turboButton' on <Gamepad>"));
+    EXPECT_TRUE(log.contains("/maps/0/bindings/1/path: unsupported device <Joystick>"));
     EXPECT_EQ(log.count("bindings[2]"), 0);
 }
 
