@@ -285,6 +285,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 60))->capture_default_str();
     roomsCommand->add_option("--peers-per-address", rooms.peersPerAddress, "links at once from one IP address")
         ->check(CLI::Range(1, 10000))->capture_default_str();
+    roomsCommand->add_option("--stats-every", rooms.statsEvery,
+                             "seconds between load lines (links, players, updates, residence p50/p99); 0: none")
+        ->check(CLI::Range(0.0, 3600.0))->capture_default_str();
     roomsCommand->add_option("--first-message-within", rooms.firstMessageWithin,
                              "seconds a new link has to answer the challenge")
         ->check(CLI::Range(0.5, 60.0))->capture_default_str();

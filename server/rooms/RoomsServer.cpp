@@ -44,6 +44,7 @@ RoomsServer::RoomsServer(RoomsOptions options, const RoomTicket::Key& ticketKey)
     limits_.arrayItems = static_cast<std::size_t>(options_.maxArrayItems);
     limits_.bytes = static_cast<std::size_t>(options_.maxPacketBytes);
     out_.Reserve(4096);
+    relayedAt_.reserve(4096);
 }
 
 RateCap RoomsServer::Cap(double perSecond) const {
@@ -107,6 +108,7 @@ void RoomsServer::Serve() {
     while (!stopping_) {
         // A short wait keeps the clock, the counts and the stop flag looked at.
         const int got = enet_host_service(host_, &event, 20);
+        receivedAt_ = Now(); // the batch came in during that call
         if (got < 0) {
             Log::error("rooms: the socket failed");
             break;
@@ -133,6 +135,7 @@ void RoomsServer::Serve() {
             default: break;
             }
         }
+        FlushBatch();
         Tick();
     }
     // Tell everyone, give the goodbyes a moment to go out, then close.
@@ -149,8 +152,34 @@ void RoomsServer::Serve() {
     }
 }
 
+void RoomsServer::FlushBatch() {
+    if (relayedAt_.empty()) return;
+    enet_host_flush(host_);
+    const double sent = Now();
+    for (const double at : relayedAt_) residence_.Add(sent - at);
+    relayed_ += relayedAt_.size();
+    relayedAt_.clear();
+}
+
+void RoomsServer::LogStats(double now) {
+    nextStats_ = now + options_.statsEvery;
+    char text[160];
+    std::snprintf(text, sizeof text, "rooms: stats: %zu links, %d in rooms, %llu updates relayed, %llu dropped, "
+                  "residence p50 %.2f ms p99 %.2f ms", players_.size(), rooms_->Online(),
+                  static_cast<unsigned long long>(relayed_), static_cast<unsigned long long>(dropped_),
+                  residence_.Quantile(0.5) * 1000, residence_.Quantile(0.99) * 1000);
+    Log::info(text);
+    residence_.Clear();
+    relayed_ = 0;
+    dropped_ = 0;
+}
+
 void RoomsServer::Tick() {
     const double now = Now();
+    if (options_.statsEvery > 0 && now >= nextStats_) {
+        if (nextStats_ > 0) LogStats(now);
+        else nextStats_ = now + options_.statsEvery;
+    }
     for (auto it = players_.begin(); it != players_.end();) {
         auto& player = it->second;
         if (!player.authed && now - player.connectedAt > options_.firstMessageWithin) {
@@ -185,6 +214,11 @@ void RoomsServer::OnConnect(_ENetPeer* peer) {
     peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(key));
     const auto timeoutMs = static_cast<enet_uint32>(options_.peerTimeout * 1000);
     enet_peer_timeout(peer, 0, timeoutMs, timeoutMs);
+    // No packet throttle on either end of the link (ENet tells the client): it drops a share
+    // of unreliable packets after a slow round trip and only reliable traffic, which is rare
+    // once a player drives, would ever lift it again, so a car would go on losing updates. The
+    // rates are capped here instead.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
     Player player(Cap(options_.packetsPerPeer), Cap(options_.roomOpsPerSecond));
     player.peer = peer;
     player.host = HostOf(peer->address);
@@ -255,6 +289,7 @@ void RoomsServer::OnReceive(Player& player, std::span<const std::uint8_t> bytes)
     if (player.closing) return;
     const double now = Now();
     if (player.authed && !Admit(player, player.packets.Take(now), "messages", options_.packetsPerPeer)) {
+        ++dropped_;
         if (player.packets.DroppedInWindow() == 1)
             Warn(player, "over " + FormatCount(options_.packetsPerPeer) + " messages a second; dropping the rest");
         return;
@@ -461,6 +496,7 @@ void RoomsServer::OnUpdate(Player& player, WireReader& in) {
         return;
     }
     if (!Admit(player, found->second.updates.Take(Now()), "updates of one object", options_.updatesPerView)) {
+        ++dropped_;
         if (player.closing || found->second.updates.DroppedInWindow() != 1) return;
         Warn(player, "over " + FormatCount(options_.updatesPerView) + " updates a second of view " +
                          std::to_string(update.viewId) + "; dropping the rest");
@@ -472,6 +508,7 @@ void RoomsServer::OnUpdate(Player& player, WireReader& in) {
     net::Write(out_, update);
     found->second.lastUpdate.assign(out_.Data().begin(), out_.Data().end());
     SendToRoom(player.room, Key(player.peer), net::kUpdates);
+    relayedAt_.push_back(receivedAt_);
 }
 
 void RoomsServer::OnDestroy(Player& player, WireReader& in) {

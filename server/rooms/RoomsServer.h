@@ -2,6 +2,7 @@
 
 #include "platform/net/NetMessages.h"
 #include "platform/net/RoomTicket.h"
+#include "server/rooms/LatencyHistogram.h"
 #include "server/rooms/RateCap.h"
 #include "server/rooms/RoomDirectory.h"
 #include "server/rooms/RoomsOptions.h"
@@ -95,6 +96,9 @@ private:
     void SendToRoom(const std::string& room, std::uint32_t except, net::Channel channel);
     void SendCounts();
     void Tick();
+    /// Sends what the batch of events queued and notes how long each relayed update waited.
+    void FlushBatch();
+    void LogStats(double now);
 
     RoomsOptions options_;
     RoomTicket::Key ticketKey_;
@@ -111,6 +115,12 @@ private:
     std::uint32_t nextPeer_ = 1;
     double nextCount_ = 0;
     WireWriter out_;
+    std::vector<double> relayedAt_; ///< receipt times of the updates relayed in this batch
+    LatencyHistogram residence_;
+    std::uint64_t relayed_ = 0;
+    std::uint64_t dropped_ = 0;
+    double nextStats_ = 0;
+    double receivedAt_ = 0; ///< when the batch being handled arrived
 };
 
 } // namespace tv
