@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
     if (!records.Attach(engine, dir, content)) return 2;
     ads.Attach(engine, window != nullptr);
     if (!net.Attach(engine, records)) return 2;
+    content.online = !net.server.empty();
     if (auto* services = engine.GetModule<tv::GameServices>())
         services->onFirstUnlock = [&engine](const tv::AchievementInfo& a) {
             if (tv::Ref<tv::Toast> toast = engine.FindObjectOfType<tv::Toast>()) toast->Show("Achievement unlocked: " + a.title, 3.f);

@@ -210,7 +210,7 @@ VehicleMenu& Spawner(Engine& engine, const ContentOptions& options, GameObject& 
         // Online play is a free ride with the room's players; every client makes every car
         // from these. The car named on the command line does not apply: the others' cars
         // come by their own names.
-        const std::string onlineKit = std::string("online-player") + (options.autopilot ? "+autopilot" : "") +
+        const std::string onlineKit = std::string("online-player") + (options.autopilot && options.online ? "+autopilot" : "") +
                                       (options.kit.empty() ? "" : "+" + options.kit);
         for (std::string_view name : CarCatalog::kCarNames)
             menu.vehiclesMultiplayer.push_back(cars.Share(name, CarCatalog::Variant::Player, onlineKit));
@@ -271,7 +271,7 @@ void CityScene::BuildFreeRide(Engine& engine, const ContentOptions& options) {
     // Free ride starts away from the loop: a wider view keeps it on the map.
     LapMinimap(engine, *c.canvas, city, 500.f);
     // The autopilot drives the city's AI lanes here too (online clients drive themselves).
-    if (options.autopilot) AiGroups(engine, city);
+    if (options.autopilot && options.online) AiGroups(engine, city);
     VehicleMenu& menu = Spawner(engine, options, spawn, false);
     menu.spawnPoints.emplace_back(&spawn2);
     menu.hud = c.canvas->GetComponentInChildren<VehicleHud>();

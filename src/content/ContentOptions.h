@@ -24,6 +24,9 @@ struct ContentOptions {
     std::string resultsFile;
     /// A records server is configured: the results gain the upload and the board.
     bool recordsInResults = false;
+    /// A rooms server is configured: the free-ride world may be an online room, where the
+    /// autopilot drives the player's car on the city's AI lanes.
+    bool online = false;
 };
 
 } // namespace tv

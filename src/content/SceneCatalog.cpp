@@ -60,7 +60,8 @@ void NoteUnusedFlags(const ContentOptions& o, std::string_view scene, Drives dri
         unused(!o.telemetryFile.empty(), "--telemetry", why);
     }
     if (drives != Drives::Race) {
-        unused(o.autopilot, "--autopilot", "only the race (GAME, scene 4) has one");
+        unused(o.autopilot && !(o.online && scene == "FreeRide"), "--autopilot",
+               "only the race (GAME, scene 4) and online play have one");
         unused(!o.resultsFile.empty(), "--results", "only the race (GAME, scene 4) has a result");
     }
 }

@@ -9,6 +9,9 @@
 #include "online/DisableGameObjectInMiltiplayer.h"
 #include "online/MobileInputGetNetwork.h"
 #include "online/MultiplayerManager.h"
+#include "online/RigidbodyLagCompensation.h"
+#include "platform/core/ObjectTemplate.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/core/Log.h"
 #include "platform/net/engine/NetworkView.h"
 #include "platform/net/engine/RoomSession.h"
@@ -312,6 +315,91 @@ TEST_F(ManagerFixture, InTheMapEachSeatHasItsSpotAndTheOtherPlayersCarFollowsIts
     ASSERT_TRUE(rig.RealUntil([&] { return !friendly.Seen(net::Kind::Destroyed).empty(); }));
     EXPECT_EQ(Decode<net::ViewRef>(friendly.Seen(net::Kind::Destroyed).front()).viewId, ours.viewId);
     EXPECT_FALSE(rig.session->InRoom());
+}
+
+TEST_F(ManagerFixture, ANetworkedBoxFollowsItsOwnersPoseAndSendsItsOwn) {
+    Start();
+    TestPlayer& friendly = InRoom("friend", "6060");
+    net::Write(friendly.out, net::Kind::LoadLevel, net::Count{2});
+    friendly.client.Send(friendly.out, net::kReliable);
+    OnlineRig rig(server->Port(), server->TicketKey(), "me");
+    rig.others = {&friendly};
+    rig.Load(1);
+    ASSERT_TRUE(rig.RealUntil([&] { return rig.session->IsConnected(); }));
+    ASSERT_TRUE(rig.Click("Canvas/MainPage/ONLINE"));
+    rig.TypeCode("6060");
+    ASSERT_TRUE(rig.Click("Canvas/RoomCodePanel/JOIN"));
+    ASSERT_TRUE(rig.RealUntil([&] { return rig.engine.activeScene().buildIndex == 2; }, 30));
+    rig.Frames(2);
+
+    // The map's box template, as a scene would register it.
+    GameObject& box = rig.engine.CreateGameObject("NetBox");
+    box.AddComponent<Rigidbody>();
+    box.AddComponent<BoxCollider>();
+    box.AddComponent<NetworkView>();
+    box.AddComponent<RigidbodyLagCompensation>();
+    auto made = std::make_shared<const ObjectTemplate>(ObjectTemplate::Capture(box));
+    rig.engine.DestroyImmediate(box);
+    rig.session->RegisterTemplate("NetBox", made);
+
+    // Theirs: a pose 0.2 s old moving at 10 m/s sideways lands 2 m on.
+    const std::array<float, 3> at{50.f, 20.f, 50.f};
+    net::Write(friendly.out, net::SpawnRequest{"NetBox", at, {0, 0, 0, 1}});
+    friendly.client.Send(friendly.out, net::kReliable);
+    std::int32_t view = 0;
+    ASSERT_TRUE(rig.RealUntil([&] {
+        for (const auto& m : friendly.Seen(net::Kind::Spawned)) view = Decode<net::Spawned>(m).viewId;
+        return view > 0;
+    }));
+    RigidbodyLagCompensation* copy = nullptr;
+    ASSERT_TRUE(rig.RealUntil([&] {
+        for (auto& c : rig.engine.FindObjectsOfType<RigidbodyLagCompensation>())
+            if (c->GetComponent<NetworkView>()->viewId == view) copy = c.get();
+        return copy != nullptr;
+    }));
+    auto sendPose = [&](const CarUpdate& pose, double age) {
+        WireWriter payload;
+        pose.WritePose(payload);
+        net::Write(friendly.out, net::Update{view, friendly.client.NetworkTime() - age, "",
+                                             {payload.Data().begin(), payload.Data().end()}});
+        friendly.client.Send(friendly.out, net::kUpdates);
+    };
+    CarUpdate zero;
+    zero.position = {0.f, 0.f, 0.f};
+    zero.rotation = {0.f, 0.f, 0.f, 0.f};
+    sendPose(zero, 0.0);
+    rig.RealSeconds(0.3);
+    EXPECT_LT(glm::distance(copy->transform().position(), Vector3(at[0], at[1], at[2])), 0.5f)
+        << "a zero rotation is refused and the box stays where it was made";
+    CarUpdate pose;
+    pose.position = {60.f, 20.f, 50.f};
+    pose.velocity = {10.f, 0.f, 0.f};
+    sendPose(pose, 0.2);
+    ASSERT_TRUE(rig.RealUntil([&] { return copy->lag > 0.f; }));
+    EXPECT_NEAR(copy->lag, 0.2f, 0.04f);
+    EXPECT_NEAR(copy->netPosition.x, 60.f + 10.f * copy->lag, 0.01f);
+    rig.Frames(1);
+    // With teleportIfFarDistance 0 the body ends each step on the received place.
+    EXPECT_NEAR(copy->rigidbody->position().x, copy->netPosition.x, 0.5f);
+
+    // Ours: made through the session, its pose goes out in three items.
+    GameObject* ours = nullptr;
+    ASSERT_TRUE(rig.session->Instantiate("NetBox", Vector3(5.f, 30.f, 5.f), kQuatIdentity,
+                                         [&](GameObject& go) { ours = &go; }));
+    ASSERT_TRUE(rig.RealUntil([&] { return ours != nullptr; }));
+    friendly.seen.clear();
+    rig.RealSeconds(0.5);
+    int poses = 0;
+    for (const auto& m : friendly.Seen(net::Kind::Update)) {
+        const auto update = Decode<net::Update>(m);
+        if (update.viewId != ours->GetComponent<NetworkView>()->viewId) continue; // our car's
+        WireReader in(update.payload);
+        CarUpdate got;
+        ASSERT_TRUE(CarUpdate::ReadPose(in, got)) << in.Error();
+        EXPECT_NEAR(got.position[0], 5.f, 0.01f);
+        ++poses;
+    }
+    EXPECT_GE(poses, 4);
 }
 
 TEST(OnlineMenu, AStaleOnlineFlagOutsideARoomStillGivesTheOfflineCar) {
