@@ -19,6 +19,11 @@
 
 namespace tv {
 
+namespace {
+// Seconds by which an update's stamp may run ahead of this client's network time.
+constexpr double kClockSlack = 0.1;
+} // namespace
+
 TV_DEFINE_COMPONENT(MobileInputGetNetwork)
 
 void MobileInputGetNetwork::Reflect(TypeBuilder<MobileInputGetNetwork>& b) {
@@ -190,8 +195,17 @@ void MobileInputGetNetwork::RecordPose(double networkTime, const Vector3& positi
 }
 
 bool MobileInputGetNetwork::PoseAt(double networkTime, Vector3& out) const {
-    // The two samples around the time, newest first.
     const std::size_t n = historyCount_;
+    if (n == 0) return false;
+    // Two clocks agree only to a few milliseconds: an update stamped after the copy's latest
+    // place (which is where it stands now) is measured against that place.
+    const Sample& newest = history_[(historyNext_ + history_.size() - 1) % history_.size()];
+    if (networkTime >= newest.time) {
+        if (networkTime - newest.time > kClockSlack) return false;
+        out = newest.position;
+        return true;
+    }
+    // The two samples around the time, newest first.
     for (std::size_t k = 0; k + 1 < n; ++k) {
         const Sample& later = history_[(historyNext_ + history_.size() - 1 - k) % history_.size()];
         const Sample& earlier = history_[(historyNext_ + history_.size() - 2 - k) % history_.size()];
