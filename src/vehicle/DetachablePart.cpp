@@ -34,6 +34,7 @@ void DetachablePart::Reflect(TypeBuilder<DetachablePart>& b) {
         .Field("angularDrag", &DetachablePart::angularDrag)
         .Field("looseForce", &DetachablePart::looseForce)
         .Field("breakForce", &DetachablePart::breakForce)
+        .Field("looseMaterial", &DetachablePart::looseMaterial)
         .Field("joints", &DetachablePart::joints);
 }
 
@@ -61,6 +62,7 @@ void DetachablePart::GiveCollider() {
     if (gameObject().GetComponent<Collider>()) return;
     BoxCollider& box = gameObject().AddComponent<BoxCollider>();
     addedCollider_ = &box;
+    box.SetMaterial(looseMaterial);
     if (auto filter = gameObject().GetComponent<MeshFilter>(); filter && filter->mesh) {
         const Bounds b = filter->mesh->bounds();
         box.SetSize(glm::max(b.size(), Vector3(0.02f)));

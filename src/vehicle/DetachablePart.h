@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "platform/physics/PhysicsMaterial.h"
 #include "vehicle/PartJoint.h"
 
 namespace tv {
@@ -43,6 +44,9 @@ public:
     float looseForce = -1.f;
     /// Damage at which it breaks off; also the hinge's break force (N) and torque (N m).
     float breakForce = 25.f;
+    /// Surface of the collider a part without one of its own gets when it comes off (in
+    /// data, an object or a name from the materials file).
+    PhysicsMaterial looseMaterial;
     /// Hinge choices; one is picked at random.
     std::vector<PartJoint> joints;
     /// Hinge anchor when it was made, and as later impacts moved it (part's local metres).

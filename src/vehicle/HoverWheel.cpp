@@ -40,6 +40,7 @@ void HoverWheel::Reflect(TypeBuilder<HoverWheel>& b) {
         .Field("visualTiltRate", &HoverWheel::visualTiltRate)
         .Field("visualTiltAmount", &HoverWheel::visualTiltAmount)
         .Field("detachForce", &HoverWheel::detachForce)
+        .Field("detachedWheelMaterial", &HoverWheel::detachedWheelMaterial)
         .Field("mass", &HoverWheel::mass)
         .Field("connected", &HoverWheel::connected)
         .Method("Detach", &HoverWheel::Detach)

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/fx/ParticleSystem.h"
+#include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace tv {
@@ -14,6 +15,7 @@ void ShatterPart::Reflect(TypeBuilder<ShatterPart>& b) {
     b.Field("shattered", &ShatterPart::shattered)
         .Field("breakForce", &ShatterPart::breakForce)
         .Field("seamKeeper", &ShatterPart::seamKeeper)
+        .Field("brokenMaterial", &ShatterPart::brokenMaterial)
         .Field("shatterParticles", &ShatterPart::shatterParticles)
         .Field("shatterSnd", &ShatterPart::shatterSnd);
 }

@@ -28,7 +28,8 @@ public:
     Ref<GameObject> seamKeeper;
     /// Material at creation (restored by a repair).
     std::shared_ptr<Material> initialMat;
-    /// Material of the broken part; without one the broken part is hidden.
+    /// Material of the broken part (in data, a name from the materials file); without one the
+    /// broken part is hidden.
     std::shared_ptr<Material> brokenMaterial;
     /// Shards; played when it breaks.
     Ref<ParticleSystem> shatterParticles;

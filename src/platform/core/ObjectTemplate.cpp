@@ -46,6 +46,7 @@ public:
     Object* External(std::size_t index) const override {
         return index < externals_.size() ? externals_[index].get() : nullptr;
     }
+    Engine* engine() const override { return &root_.engine(); }
     void ShareKeys(Curve& c) const override {
         if (c.length() == 0) return;
         for (const Curve& seen : curves_)

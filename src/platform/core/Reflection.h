@@ -15,6 +15,7 @@ namespace tv {
 
 class Component;
 class Curve;
+class Engine;
 class GameObject;
 class Object;
 class Sequence;
@@ -31,6 +32,9 @@ public:
     virtual ~RefReader() = default;
     virtual GameObject* FindObject(std::string_view path) const = 0;
     virtual Object* External(std::size_t index) const = 0;
+    /// The engine the tree is built in, for fields that name shared data (materials); null
+    /// where there is none, and such fields then report that they cannot be resolved.
+    virtual Engine* engine() const { return nullptr; }
     /// Lets a curve just read share the keys of an equal one read before, so the copies of
     /// a template read one set of keys. By default each curve keeps its own.
     virtual void ShareKeys(Curve&) const {}
