@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "vehicle/NitroGauge.h"
 
 namespace tv {
 
@@ -13,7 +14,7 @@ class AudioSource;
 /// race UI for the pause menu; from there it opens photo mode, where the world almost stands
 /// still and the camera orbits the car. It also owns the switch from the nitro-charging panel
 /// to the nitro control. Sits on "Main Camera", where the gamepad pause action finds it.
-class PauseSelector : public Component {
+class PauseSelector : public Component, public NitroPanel {
     TV_COMPONENT(PauseSelector, Component)
 public:
     static void Reflect(TypeBuilder<PauseSelector>& b);
@@ -59,7 +60,7 @@ public:
     void photomodeClick();
     void photomodeBackClick();
     /// Swaps the charging panel for the nitro control.
-    void startBoost();
+    void startBoost() override;
     /// The pause menu's restart control: the time runs again and the current scene loads
     /// afresh (a new race, or free ride from its spawn).
     void restartClick();

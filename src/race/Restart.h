@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "vehicle/NitroGauge.h"
 #include "platform/core/MathTypes.h"
 
 namespace tv {
@@ -14,7 +15,7 @@ class Collider;
 /// the on-screen restart control, the gamepad restart action and, after a wreck, by the
 /// engine. It also lets the car go at the race start. Sits on the race UI object
 /// "RestartButton", where the other parts look for it.
-class Restart : public Component {
+class Restart : public Component, public WreckRespawn {
     TV_COMPONENT(Restart, Component)
 public:
     static void Reflect(TypeBuilder<Restart>& b);
@@ -39,6 +40,8 @@ public:
 
     /// Respawns the car at the nearest reset point. The flag only says who asked.
     void restartTouchedd(bool fromWreck);
+    /// A wrecked player's car, once its wreck is over: restartTouchedd(true).
+    void RespawnAfterWreck() override { restartTouchedd(true); }
     /// Reloads the race scene in place of every open scene.
     void RestartLevel();
     /// Chooses the reset point nearest to the car (the earlier one on a tie) that has no

@@ -12,6 +12,7 @@
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "vehicle/F.h"
 #include "vehicle/TimeMaster.h"
 #include "vehicle/VehicleParent.h"
@@ -73,13 +74,13 @@ bool Motor::HasTank() const { return maxBoost > 0.f; }
 // ---- creation ----
 
 void Motor::Start() {
-    if (!boostMeter.BindInScene(engine(), "boostbar")) boostMeter.Reset();
+    boostMeter.BindInScene(engine());
     vp = F::GetTopmostParentComponent<VehicleParent>(transform());
     if (!vp) Log::error("Motor on '" + gameObject().name + "': not below a car root with a VehicleParent");
 
     if (GameObject* rbObj = engine().Find("RestartButton")) {
         restartButton = rbObj;
-        restart.BindOnObject(rbObj, "Restart");
+        restart.BindOnObject(rbObj);
     }
     if (!IsPlayerEngine()) power = engine().random().Range(0.8f, 1.2f);
 
@@ -105,14 +106,13 @@ void Motor::Start() {
 void Motor::SetGauge(float value) {
     _boostValue = value;
     if (IsPlayerEngine()) {
-        if (!boostMeter.SetFloat("_boostValue", value)) boostMeter.SetFloat("boostValue", value);
+        if (NitroGauge* gauge = boostMeter.get()) gauge->SetNitroHeat(value);
     }
 }
 
 void Motor::EnableRestartButton() {
     if (GameObject* b = restartButton.get()) {
-        SceneLink button;
-        if (button.BindOnObject(b, "Button")) button.get()->SetEnabled(true);
+        if (auto button = b->GetComponent<Button>()) button->SetEnabled(true);
     }
 }
 
@@ -166,7 +166,7 @@ void Motor::FixedUpdate() {
     VehicleParent& car = *vp;
     const float timeScale = static_cast<float>(time().timeScale);
 
-    if (boostMeter.bound()) {
+    if (boostMeter) {
         // No tank means nothing to burn: the gauge stays cold rather than reading as spent.
         SetGauge(HasTank() ? 100.f - boost / maxBoost * 100.f : 0.f);
         if (destructedByHit && !isDestructing) {
@@ -280,7 +280,7 @@ Sequence Motor::Boom() {
     co_await WaitSeconds{3.0};
     crashing = false;
     EnableRestartButton();
-    if (IsPlayerEngine()) restart.Call("restartTouchedd", MethodArg(true));
+    if (WreckRespawn* r = restart.get(); r && IsPlayerEngine()) r->RespawnAfterWreck();
     destructed = false;
     isRun = false;
     StartSequence(AcceptNewDestruction(), "AcceptNewDestruction");

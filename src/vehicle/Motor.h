@@ -7,7 +7,8 @@
 #include "platform/core/Curve.h"
 #include "platform/audio/NamedClip.h"
 #include "platform/core/Sequence.h"
-#include "vehicle/SceneLink.h"
+#include "platform/core/InterfaceRef.h"
+#include "vehicle/NitroGauge.h"
 
 namespace tv {
 
@@ -83,7 +84,7 @@ public:
     /// The engine is wrecked (cleared 3 s after the wreck).
     bool destructed = false;
     /// The respawn controller on "RestartButton", when the scene has one.
-    SceneLink restart;
+    InterfaceRef<WreckRespawn> restart;
     Ref<GameObject> restartButton;
     /// Wreck effect shown while wrecked.
     Ref<GameObject> carDestructedParticles;
@@ -91,8 +92,8 @@ public:
     bool destructedByHit = false;
     /// False from a wreck until 6 s after it.
     bool crashing = true;
-    /// The scene's HUD nitro gauge, when present.
-    SceneLink boostMeter;
+    /// The scene's HUD nitro gauge, when present (found at start).
+    InterfaceRef<NitroGauge> boostMeter;
 
     /// Runs the overheat check once (UI binding); the value is not used.
     void boostChange(float value);

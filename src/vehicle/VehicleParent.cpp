@@ -246,14 +246,14 @@ void VehicleParent::SetCenterOfMass() {
 }
 
 void VehicleParent::BindPauseMenu() {
-    if (pauseMenuSearched_ && pauseMenu_.bound()) return;
+    if (pauseMenuSearched_ && pauseMenu_) return;
     pauseMenuSearched_ = true;
-    pauseMenu_.BindByMethod(Component::engine(), "startBoost");
+    pauseMenu_.BindInScene(Component::engine(), true);
 }
 
 void VehicleParent::SetBoostReady() {
     BindPauseMenu();
-    pauseMenu_.Call("startBoost");
+    if (NitroPanel* panel = pauseMenu_.get()) panel->startBoost();
     canUseBoost = true;
 }
 

@@ -10,7 +10,8 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/Sequence.h"
 #include "platform/physics/Rigidbody.h"
-#include "vehicle/SceneLink.h"
+#include "platform/core/InterfaceRef.h"
+#include "vehicle/NitroGauge.h"
 #include "vehicle/WheelCheckGroup.h"
 
 namespace tv {
@@ -210,7 +211,7 @@ private:
     Sequence PoseRecorder();
     void SettleDrivetrainAfterPutDown();
 
-    SceneLink pauseMenu_;
+    InterfaceRef<NitroPanel> pauseMenu_;
     /// Every drive link of the car (engine, gearbox, suspensions, wheels), found at creation.
     std::vector<Ref<DriveForce>> driveLinks_;
     /// The body's put-down count at the last step: a change means the car was put down.

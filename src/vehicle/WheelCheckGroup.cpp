@@ -1,7 +1,7 @@
 #include "vehicle/WheelCheckGroup.h"
 
 #include "platform/core/ReflectionBuilder.h"
-#include "vehicle/SceneLink.h"
+#include "vehicle/HoverWheel.h"
 #include "vehicle/Wheel.h"
 
 namespace tv {
@@ -17,12 +17,8 @@ void WheelCheckGroup::SetContact(bool value) {
     for (auto& w : wheels)
         if (Wheel* wheel = w.get()) wheel->getContact = value;
     for (auto& h : hoverWheels) {
-        if (!h) continue;
-        static const struct NoRefs final : RefReader {
-            GameObject* FindObject(std::string_view) const override { return nullptr; }
-            Object* External(std::size_t) const override { return nullptr; }
-        } refs;
-        h->GetType().SetField(*h, "getContact", nlohmann::json(value), refs);
+        if (auto* hover = dynamic_cast<HoverWheel*>(h.get())) hover->getContact = value;
+        else if (auto* wheel = dynamic_cast<Wheel*>(h.get())) wheel->getContact = value;
     }
 }
 

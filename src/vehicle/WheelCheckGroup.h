@@ -14,7 +14,8 @@ template <class T> class TypeBuilder;
 struct WheelCheckGroup {
     /// Wheels of the group.
     std::vector<Ref<Wheel>> wheels;
-    /// Hover wheels of the group (hover vehicles); any component with a `getContact` field.
+    /// Hover wheels of the group (hover vehicles): HoverWheel components (a Wheel is switched
+    /// the same way; other components are left alone).
     std::vector<Ref<Component>> hoverWheels;
 
     /// Lets every wheel of the group cast this step.

@@ -5,21 +5,23 @@
 #include "platform/physics/Rigidbody.h"
 #include "vehicle/CarRig.h"
 #include "vehicle/GasMotor.h"
+#include "vehicle/NitroGauge.h"
 #include "vehicle/VehicleParent.h"
 
 namespace tv {
 namespace {
 
-/// Stands in for the race HUD's nitro gauge, which the engine finds by its type name.
-class GaugeStandIn : public Component {
+/// Stands in for the race HUD's nitro gauge, which the engine finds by the interface.
+class GaugeStandIn : public Component, public NitroGauge {
 public:
     using BaseType = Component;
     static const TypeInfo& StaticType() {
-        static const TypeInfo info = TypeInfo::Make<GaugeStandIn, Component>("boostbar");
+        static const TypeInfo info = TypeInfo::Make<GaugeStandIn, Component>("GaugeStandIn");
         return info;
     }
     const TypeInfo& GetType() const override { return StaticType(); }
-    static void Reflect(TypeBuilder<GaugeStandIn>& b) { b.Field("_boostValue", &GaugeStandIn::value); }
+    static void Reflect(TypeBuilder<GaugeStandIn>&) {}
+    void SetNitroHeat(float v) override { value = v; }
     float value = -1.f;
 };
 
