@@ -6,6 +6,7 @@
 
 #include "controls/MobileInput.h"
 #include "controls/AutoDriver.h"
+#include "online/NetPose.h"
 #include "menus/AcceptTuning.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -93,12 +94,7 @@ void MobileInputGetNetwork::WriteUpdate(WireWriter& out) {
     const MobileInput* wish = setter.get();
     if (!body || !wish) return;
     if (const Motor* m = MotorSetter.get()) motorIsBoosting = m->boosting;
-    const Vector3 p = body->position();
-    const Quaternion q = body->rotation();
-    const Vector3 v = body->velocity();
-    update_.position = {p.x, p.y, p.z};
-    update_.rotation = {q.x, q.y, q.z, q.w};
-    update_.velocity = {v.x, v.y, v.z};
+    NetPose::Take(*body, update_);
     update_.accel = wish->accel;
     update_.brake = wish->brake;
     update_.ebrake = wish->ebrake;
@@ -130,7 +126,7 @@ void MobileInputGetNetwork::ReadUpdate(WireReader& in, double sentTime) {
                          (view_ ? view_->owner : std::string()) + ": " + in.Error());
         return;
     }
-    const Vector3 received(update_.position[0], update_.position[1], update_.position[2]);
+    const Vector3 received = NetPose::Position(update_);
     const double now = session_ ? session_->NetworkTime() : sentTime;
     RemoteViewStats* stats = session_ && view_ ? session_->StatsFor(view_->viewId) : nullptr;
     if (stats) {
@@ -141,8 +137,8 @@ void MobileInputGetNetwork::ReadUpdate(WireReader& in, double sentTime) {
     }
 
     netPosition = received;
-    netRotation = glm::normalize(Quaternion(update_.rotation[3], update_.rotation[0], update_.rotation[1], update_.rotation[2]));
-    const Vector3 velocity(update_.velocity[0], update_.velocity[1], update_.velocity[2]);
+    netRotation = NetPose::Rotation(update_);
+    const Vector3 velocity = NetPose::Velocity(update_);
     if (Rigidbody* body = rigidbody.get()) body->SetVelocity(velocity);
     if (stats) stats->speeds.push_back(glm::length(velocity));
     accel = update_.accel;
@@ -179,12 +175,8 @@ void MobileInputGetNetwork::FixedUpdate() {
     if (car->canUseBoost) car->boostButton = boost;
     car->steerInput = std::clamp(steer, -1.f, 1.f);
 
-    Vector3 position = body->position();
-    Quaternion rotation = body->rotation();
-    RemotePosePull{smoothPos, smoothRot, teleportIfFarDistance}.Step(position, rotation, netPosition, netRotation,
-                                                                     static_cast<float>(time().deltaTime));
-    body->SetPosition(position);
-    body->SetRotation(rotation);
+    const Vector3 position = NetPose::Pull(*body, {smoothPos, smoothRot, teleportIfFarDistance}, netPosition,
+                                           netRotation, static_cast<float>(time().deltaTime));
     if (session_) RecordPose(session_->NetworkTime(), position);
 }
 

@@ -1,7 +1,7 @@
 #include "online/RigidbodyLagCompensation.h"
 
 #include "online/MobileInputGetNetwork.h"
-#include "online/RemotePosePull.h"
+#include "online/NetPose.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
@@ -38,12 +38,7 @@ void RigidbodyLagCompensation::Awake() {
 void RigidbodyLagCompensation::WriteUpdate(WireWriter& out) {
     const Rigidbody* body = rigidbody.get();
     if (!body) return;
-    const Vector3 p = body->position();
-    const Quaternion q = body->rotation();
-    const Vector3 v = body->velocity();
-    update_.position = {p.x, p.y, p.z};
-    update_.rotation = {q.x, q.y, q.z, q.w};
-    update_.velocity = {v.x, v.y, v.z};
+    NetPose::Take(*body, update_);
     update_.WritePose(out);
 }
 
@@ -53,9 +48,9 @@ void RigidbodyLagCompensation::ReadUpdate(WireReader& in, double sentTime) {
             Log::warning("online: dropped a pose update for '" + gameObject().name + "': " + in.Error());
         return;
     }
-    netPosition = Vector3(update_.position[0], update_.position[1], update_.position[2]);
-    netRotation = glm::normalize(Quaternion(update_.rotation[3], update_.rotation[0], update_.rotation[1], update_.rotation[2]));
-    const Vector3 velocity(update_.velocity[0], update_.velocity[1], update_.velocity[2]);
+    netPosition = NetPose::Position(update_);
+    netRotation = NetPose::Rotation(update_);
+    const Vector3 velocity = NetPose::Velocity(update_);
     if (Rigidbody* body = rigidbody.get()) body->SetVelocity(velocity);
     lag = UpdateLag(session_ ? session_->NetworkTime() : sentTime, sentTime);
     netPosition += velocity * lag;
@@ -65,12 +60,8 @@ void RigidbodyLagCompensation::FixedUpdate() {
     const NetworkView* view = view_.get();
     Rigidbody* body = rigidbody.get();
     if (!view || !view->networked() || view->isMine || !body) return;
-    Vector3 position = body->position();
-    Quaternion rotation = body->rotation();
-    RemotePosePull{smoothPos, smoothRot, teleportIfFarDistance}.Step(position, rotation, netPosition, netRotation,
-                                                                     static_cast<float>(time().deltaTime));
-    body->SetPosition(position);
-    body->SetRotation(rotation);
+    NetPose::Pull(*body, {smoothPos, smoothRot, teleportIfFarDistance}, netPosition, netRotation,
+                  static_cast<float>(time().deltaTime));
 }
 
 } // namespace tv

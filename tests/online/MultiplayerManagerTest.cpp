@@ -1,9 +1,7 @@
 // The menu's room manager and the online map in the headless engine, against the built rooms
 // server on loopback; other players are test clients on their own links.
 #include "content/FrontDoorRig.h"
-#include "support/RecordsServerProcess.h"
-#include "support/RoomsServerProcess.h"
-#include "support/ScratchFolder.h"
+#include "support/RoomsFixture.h"
 
 #include "online/CarUpdate.h"
 #include "online/DisableGameObjectInMiltiplayer.h"
@@ -33,15 +31,6 @@
 
 namespace tv::testing {
 namespace {
-
-template <typename T>
-T Decode(const RoomClient::Message& message) {
-    WireReader in(message.bytes);
-    net::ReadKind(in);
-    T value;
-    net::Read(in, value);
-    return value;
-}
 
 /// The game's scenes with a room session signed in as `id` on the test server.
 struct OnlineRig : FrontDoorRig {
@@ -93,26 +82,11 @@ struct OnlineRig : FrontDoorRig {
     }
 };
 
-struct ManagerFixture : ::testing::Test {
-    ScratchFolder folder{"online-manager"};
-    std::unique_ptr<RoomsServerProcess> server;
-    std::vector<std::unique_ptr<TestPlayer>> players;
-
-    void Start(std::vector<std::string> args = {}) {
-        server = std::make_unique<RoomsServerProcess>(folder.path(), std::move(args));
-        ASSERT_TRUE(server->Started()) << server->Output();
-    }
-    TestPlayer& Player(const std::string& id) {
-        players.push_back(std::make_unique<TestPlayer>());
-        EXPECT_TRUE(SignInToRooms(*players.back(), server->Port(), server->TicketKey(), id, std::time(nullptr)));
-        return *players.back();
-    }
+struct ManagerFixture : RoomsFixture {
     /// A player alone in a room of its own named `room`.
     TestPlayer& InRoom(const std::string& id, const std::string& room, int seats = 2) {
         TestPlayer& p = Player(id);
-        net::Write(p.out, net::Kind::CreateRoom, net::RoomRequest{room, seats});
-        p.client.Send(p.out, net::kReliable);
-        EXPECT_TRUE(p.WaitFor(net::Kind::RoomJoined)) << id << " in " << room;
+        EXPECT_EQ(Request(p, net::Kind::CreateRoom, room, seats).rfind("joined " + room, 0), 0u) << id << " in " << room;
         return p;
     }
     std::vector<TestPlayer*> All() {
@@ -180,6 +154,28 @@ TEST_F(ManagerFixture, ACodeInUseIsDrawnAgainUpToTenTimesThenTheRefusalIsToasted
     EXPECT_TRUE(log.contains("1: 20"));
     EXPECT_EQ(rig.engine.prefs().GetInt(prefkeys::kIsMultiplayer), 1);
     ASSERT_TRUE(rig.RealUntil([&] { return rig.engine.activeScene().buildIndex == 2; }, 30));
+}
+
+TEST_F(ManagerFixture, AFriendComingInWhileTheMapLoadsDoesNotLoadItAgain) {
+    Start();
+    OnlineRig rig(server->Port(), server->TicketKey(), "creator");
+    rig.Load(1);
+    ASSERT_TRUE(rig.RealUntil([&] { return rig.session->IsConnected(); }));
+    TestPlayer& friendly = Player("friend");
+    rig.others = {&friendly};
+    ASSERT_TRUE(rig.Click("Canvas/MainPage/ONLINE"));
+    ASSERT_TRUE(rig.Click("Canvas/RoomCodePanel/CREATE"));
+    // The friend types the code at once: the creator hears of it while its map is on the way.
+    const std::string code = std::to_string(rig.manager().privateRoomName);
+    net::Write(friendly.out, net::Kind::JoinRoom, net::RoomRequest{code, 0});
+    friendly.client.Send(friendly.out, net::kReliable);
+    ASSERT_TRUE(rig.RealUntil([&] { return rig.engine.activeScene().buildIndex == 2; }, 30));
+    rig.RealSeconds(1.0);
+    EXPECT_EQ(rig.Count("FreeRide"), 1);
+    EXPECT_EQ(rig.session->players(), 2);
+    int ourCars = 0;
+    for (auto& v : rig.engine.FindObjectsOfType<NetworkView>()) ourCars += v->isMine;
+    EXPECT_EQ(ourCars, 1);
 }
 
 TEST_F(ManagerFixture, AFailedJoinClosesTheWaitingScreenWithTheServersMessage) {
