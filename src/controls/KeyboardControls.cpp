@@ -18,6 +18,14 @@ constexpr Keys kLeft = {KeyCode::LeftArrow, KeyCode::A};
 constexpr Keys kRight = {KeyCode::RightArrow, KeyCode::D};
 constexpr Keys kEbrake = {KeyCode::Space};
 constexpr Keys kBoost = {KeyCode::LeftShift, KeyCode::RightShift};
+// Air control, on the keys right of the driving hand: I/K nose down/up, J/L yaw left/right,
+// U/O roll left/right.
+constexpr Keys kPitchDown = {KeyCode::I};
+constexpr Keys kPitchUp = {KeyCode::K};
+constexpr Keys kYawLeft = {KeyCode::J};
+constexpr Keys kYawRight = {KeyCode::L};
+constexpr Keys kRollLeft = {KeyCode::U};
+constexpr Keys kRollRight = {KeyCode::O};
 
 bool Held(const Input& in, Keys keys) {
     return std::any_of(keys.begin(), keys.end(), [&](KeyCode k) { return in.GetKey(k); });
@@ -53,6 +61,11 @@ void KeyboardControls::Update() {
     pedal(kEbrake, &MobileInput::SetEbrake);
     RampSteer(in, wish);
     if (Changed(in, kBoost)) wish.SetBoost(Held(in, kBoost));
+    if (Changed(in, kPitchDown) || Changed(in, kPitchUp) || Changed(in, kYawLeft) || Changed(in, kYawRight) ||
+        Changed(in, kRollLeft) || Changed(in, kRollRight)) {
+        const auto axis = [&](Keys plus, Keys minus) { return (Held(in, plus) ? 1.f : 0.f) - (Held(in, minus) ? 1.f : 0.f); };
+        wish.SetAirControl(axis(kPitchDown, kPitchUp), axis(kYawRight, kYawLeft), axis(kRollLeft, kRollRight));
+    }
     if (in.GetKeyDown(KeyCode::R)) wish.RestartCar();
     if (in.GetKeyDown(KeyCode::Escape)) wish.PauseOrResume();
     if (in.GetKeyDown(KeyCode::C)) wish.LookBack(true);

@@ -8,7 +8,8 @@ class Input;
 class MobileInput;
 
 /// Desktop keyboard driving: arrows or WASD, space handbrake, shift nitro, R respawn,
-/// C looks back, Esc pause. It feeds the same MobileInput setters the on-screen controls
+/// C looks back, Esc pause; in the air I/K pitch the nose down/up, J/L yaw left/right and
+/// U/O roll left/right. It feeds the same MobileInput setters the on-screen controls
 /// use, and only when a key goes down or up (or while the steering ramps), so a held
 /// on-screen pedal is not overridden every frame. Steering keys ramp the wish towards full
 /// lock and back instead of jumping, as a key has no in-between.

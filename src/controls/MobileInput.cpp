@@ -40,6 +40,9 @@ void MobileInput::Reflect(TypeBuilder<MobileInput>& b) {
         .Field("steer", &MobileInput::steer)
         .Field("ebrake", &MobileInput::ebrake)
         .Field("boost", &MobileInput::boost)
+        .Field("pitch", &MobileInput::pitch)
+        .Field("yaw", &MobileInput::yaw)
+        .Field("roll", &MobileInput::roll)
         .Field("cam", &MobileInput::cam)
         .Field("cameraLooksBack", &MobileInput::cameraLooksBack)
         .Field("smoothFollow", &MobileInput::smoothFollow)
@@ -71,6 +74,11 @@ void MobileInput::SetBrake(float f) { brake = math::Clamp01(f); }
 void MobileInput::SetSteer(float f) { steer = math::Clamp(f, -1.f, 1.f); }
 void MobileInput::SetEbrake(float f) { ebrake = math::Clamp01(f); }
 void MobileInput::SetBoost(bool b) { boost = b; }
+void MobileInput::SetAirControl(float pitchWish, float yawWish, float rollWish) {
+    pitch = math::Clamp(pitchWish, -1.f, 1.f);
+    yaw = math::Clamp(yawWish, -1.f, 1.f);
+    roll = math::Clamp(rollWish, -1.f, 1.f);
+}
 
 // ---- lifecycle ----
 

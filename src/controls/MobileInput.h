@@ -34,6 +34,11 @@ public:
     float ebrake = 0.f;
     /// Nitro wish.
     bool boost = false;
+    /// Air-control wishes from the keyboard, -1..1: pitch (+ nose down), yaw (+ right),
+    /// roll (+ left). 0 leaves the car's air control to other drivers (a drive script).
+    float pitch = 0.f;
+    float yaw = 0.f;
+    float roll = 0.f;
     /// Look pivot: the object tagged "CamPlayer" (found every frame while missing).
     Ref<GameObject> cam;
     /// The look-back button is held.
@@ -55,6 +60,7 @@ public:
     void SetSteer(float f);
     void SetEbrake(float f);
     void SetBoost(bool b);
+    void SetAirControl(float pitchWish, float yawWish, float rollWish);
 
     // Gamepad handlers (only while "ControlType" is 1; values stored unclamped).
     void OnAcceleration(float value);

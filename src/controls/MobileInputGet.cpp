@@ -97,6 +97,16 @@ void MobileInputGet::FixedUpdate() {
     } else {
         in.steer = wish.steer;
     }
+    // Held air-control keys, and the step they are let go, set the car's air control; at
+    // rest they leave it to a drive script, which sets it straight on the car.
+    const bool air = wish.pitch != 0.f || wish.yaw != 0.f || wish.roll != 0.f;
+    if (air || airHeld_) {
+        in.channels |= DriverInput::kAirControl;
+        in.pitch = wish.pitch;
+        in.yaw = wish.yaw;
+        in.roll = wish.roll;
+    }
+    airHeld_ = air;
     car.Drive(in);
 }
 

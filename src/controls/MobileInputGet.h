@@ -61,6 +61,7 @@ private:
     const AutoDriver* autoDriver_ = nullptr;
     Ref<NetworkView> view_;
     bool online_ = false;
+    bool airHeld_ = false;  // an air-control key was held at the last step
 };
 
 } // namespace tv

@@ -14,7 +14,9 @@ namespace {
 
 constexpr KeyCode kDrivingKeys[] = {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow,
                                     KeyCode::W,       KeyCode::A,         KeyCode::S,         KeyCode::D,
-                                    KeyCode::Space,   KeyCode::LeftShift, KeyCode::RightShift};
+                                    KeyCode::Space,   KeyCode::LeftShift, KeyCode::RightShift,
+                                    KeyCode::I,       KeyCode::K,         KeyCode::J,         KeyCode::L,
+                                    KeyCode::U,       KeyCode::O};
 // A trigger or stick this far from rest is a hand on the gamepad, not drift.
 constexpr float kGamepadTouched = 0.5f;
 

@@ -8,6 +8,8 @@
 #include "controls/MenuCamera.h"
 #include "controls/MobileInput.h"
 #include "controls/PadAutoHide.h"
+#include "platform/physics/Rigidbody.h"
+#include "vehicle/VehicleParent.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "race/PauseSelector.h"
@@ -58,6 +60,51 @@ TEST(DesktopPlay, SteeringKeysRampToFullLockAndBack) {
     EXPECT_GT(s.wish->steer, 0.8f);
     for (int i = 0; i < 2 * framesToLock + 1; ++i) s.Frame();
     EXPECT_EQ(s.wish->steer, -1.f);
+}
+
+// I/K, J/L and U/O hold pitch, yaw and roll (opposite keys cancel); let go, the car's air
+// control is 0 again and stays free for a drive script. Thrown into the air, a held nose-down
+// key tips the nose down.
+TEST(DesktopPlay, AirControlKeysHoldPitchYawAndRollOnTheCar) {
+    DriveScene s(0);
+    s.RunUntil(6.0);
+    struct Case {
+        KeyCode key;
+        float pitch, yaw, roll;
+    };
+    for (const Case& c : {Case{KeyCode::I, 1.f, 0.f, 0.f}, Case{KeyCode::K, -1.f, 0.f, 0.f},
+                          Case{KeyCode::L, 0.f, 1.f, 0.f}, Case{KeyCode::J, 0.f, -1.f, 0.f},
+                          Case{KeyCode::U, 0.f, 0.f, 1.f}, Case{KeyCode::O, 0.f, 0.f, -1.f}}) {
+        SCOPED_TRACE(KeyControlName(c.key));
+        s.Frame([&](Input& in) { in.FeedKey(c.key, true); });
+        s.Frame();
+        EXPECT_EQ(s.vp->pitchInput, c.pitch);
+        EXPECT_EQ(s.vp->yawInput, c.yaw);
+        EXPECT_EQ(s.vp->rollInput, c.roll);
+        s.Frame([&](Input& in) { in.FeedKey(c.key, false); });
+        s.Frame();
+        EXPECT_EQ(s.vp->pitchInput, 0.f);
+        EXPECT_EQ(s.vp->yawInput, 0.f);
+        EXPECT_EQ(s.vp->rollInput, 0.f);
+    }
+    s.Frame([](Input& in) {
+        in.FeedKey(KeyCode::I, true);
+        in.FeedKey(KeyCode::K, true);
+    });
+    s.Frame();
+    EXPECT_EQ(s.vp->pitchInput, 0.f) << "both pitch keys cancel";
+    s.Frame([](Input& in) {
+        in.FeedKey(KeyCode::I, false);
+        in.FeedKey(KeyCode::K, false);
+    });
+
+    // 40 m up, level and still, nose-down key held: well above the 20 m air control needs.
+    s.car->transform().SetPositionAndRotation(s.car->transform().position() + Vector3(0.f, 40.f, 0.f), kQuatIdentity);
+    s.vp->rb->SetVelocity(Vector3(0.f));
+    s.vp->rb->SetAngularVelocity(Vector3(0.f));
+    s.Frame([](Input& in) { in.FeedKey(KeyCode::I, true); });
+    for (int i = 0; i < 30; ++i) s.Frame();
+    EXPECT_LT(s.car->transform().forward().y, -0.1f) << "the nose went down";
 }
 
 TEST(DesktopPlay, CLooksBackWhileHeld) {
