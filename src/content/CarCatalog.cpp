@@ -1,5 +1,7 @@
 #include "content/CarCatalog.h"
 
+#include <string>
+#include <vector>
 
 #include "platform/core/AssetLocator.h"
 #include "platform/core/Engine.h"
@@ -34,6 +36,20 @@ void ClearPlayerTags(nlohmann::json& node) {
 
 } // namespace
 
+namespace {
+
+/// Every component of `type` in the object tree `node`, root first, then each child's.
+void CollectComponents(nlohmann::json& node, const std::string& type, std::vector<nlohmann::json*>& out) {
+    if (!node.is_object()) return;
+    if (node.contains("components") && node["components"].is_array())
+        for (auto& c : node["components"])
+            if (c.is_object() && c.value("type", std::string()) == type) out.push_back(&c);
+    if (node.contains("children") && node["children"].is_array())
+        for (auto& child : node["children"]) CollectComponents(child, type, out);
+}
+
+} // namespace
+
 bool CarCatalog::AddKit(nlohmann::json& car, const nlohmann::json& kit, const std::string& source, std::string& error) {
     if (!kit.is_object()) {
         error = source + ": /: a kit is an object with \"components\", \"children\" and \"set\"";
@@ -61,19 +77,29 @@ bool CarCatalog::AddKit(nlohmann::json& car, const nlohmann::json& kit, const st
                 error = where + ": expected an object with a \"type\"";
                 return false;
             }
-            nlohmann::json* target = nullptr;
-            if (car.contains("components") && car["components"].is_array())
-                for (auto& c : car["components"])
-                    if (c.is_object() && c.value("type", std::string()) == entry["type"].get<std::string>()) {
-                        target = &c;
-                        break;
-                    }
-            if (!target) {
-                error = where + ": the car's root has no " + entry["type"].get<std::string>();
+            const std::string type = entry["type"].get<std::string>();
+            const bool all = entry.contains("all");
+            if (all && !entry["all"].is_boolean()) {
+                error = where + "/all: expected true or false";
                 return false;
             }
-            for (const auto& [field, v] : entry.items())
-                if (field != "type") (*target)[field] = v;
+            std::vector<nlohmann::json*> targets;
+            if (all && entry["all"].get<bool>()) {
+                CollectComponents(car, type, targets);
+            } else if (car.contains("components") && car["components"].is_array()) {
+                for (auto& c : car["components"])
+                    if (c.is_object() && c.value("type", std::string()) == type) {
+                        targets.push_back(&c);
+                        break;
+                    }
+            }
+            if (targets.empty()) {
+                error = where + (all && entry["all"].get<bool>() ? ": the car has no " : ": the car's root has no ") + type;
+                return false;
+            }
+            for (nlohmann::json* target : targets)
+                for (const auto& [field, v] : entry.items())
+                    if (field != "type" && field != "all") (*target)[field] = v;
         }
     }
     return true;

@@ -40,7 +40,8 @@ public:
 
     /// Applies one kit to the car's root: its "components" and "children" are appended, and
     /// each entry of "set" ({"type": T, field: value, ...}) overrides fields of the root's
-    /// first component of type T. False (with `error` naming the kit file and JSON path) when
+    /// first component of type T, or with "all": true of every component of type T in the
+    /// car (all four suspensions, say). False (with `error` naming the kit file and JSON path) when
     /// the kit is not of that form.
     static bool AddKit(nlohmann::json& car, const nlohmann::json& kit, const std::string& source, std::string& error);
 
