@@ -19,15 +19,16 @@ using Kit = RaceUiKit;
 const Vector2 kCentre{0.5f, 0.5f};
 
 /// A panel that takes the pointers over it, so nothing behind it is clicked through.
-GameObject& Panel(Engine& e, GameObject& parent, const std::string& name, const Vector2& size) {
-    GameObject& panel = Kit::Node(e, parent, name, kCentre, size, Vector2(0.f));
+GameObject& Panel(Engine& e, GameObject& parent, const std::string& name, const Vector2& size,
+                  const Vector2& position = Vector2(0.f)) {
+    GameObject& panel = Kit::Node(e, parent, name, kCentre, size, position);
     // Nearly opaque: the garage behind would show through the digit keys.
     panel.AddComponent<Image>([](Image& i) { i.color = Color{0.05f, 0.06f, 0.09f, 0.96f}; });
     return panel;
 }
 
 void Keypad(Engine& e, GameObject& panel, MultiplayerManager& manager) {
-    GameObject& pad = Kit::Node(e, panel, "Keypad", kCentre, {600.f, 330.f}, {0.f, -40.f});
+    GameObject& pad = Kit::Node(e, panel, "Keypad", kCentre, {600.f, 330.f}, {0.f, -60.f});
     const Vector2 key{180.f, 70.f};
     for (int d = 0; d <= 9; ++d) {
         // 1 2 3 / 4 5 6 / 7 8 9 / 0 in the middle of the last row.
@@ -56,7 +57,8 @@ MultiplayerManager& OnlinePanel::Build(Engine& e, GameObject& canvas, GameObject
     count.color = Color{0.8f, 0.85f, 0.9f, 1.f};
     manager.numberOfPlayers = &count;
 
-    GameObject& panel = Panel(e, canvas, "RoomCodePanel", {1100.f, 860.f});
+    // Above the middle, so the menu's toast line under it stays readable.
+    GameObject& panel = Panel(e, canvas, "RoomCodePanel", {1100.f, 800.f}, {0.f, 60.f});
     Kit::Words(e, panel, "Title", "PRIVATE ROOM", {0.5f, 1.f}, {1000.f, 100.f}, {0.f, -60.f}, 60);
     Text& status = Kit::Words(e, panel, "Status", "", {0.5f, 1.f}, {1000.f, 50.f}, {0.f, -125.f}, 28);
     status.color = Color{0.75f, 0.8f, 0.85f, 1.f};
@@ -75,12 +77,12 @@ MultiplayerManager& OnlinePanel::Build(Engine& e, GameObject& canvas, GameObject
 
     const Vector2 bottom{0.5f, 0.f};
     const Vector2 size{300.f, 100.f};
-    Button& create = MenuUiKit::TextButton(e, panel, "CREATE", "CREATE", bottom, size, {-330.f, 80.f},
+    Button& create = MenuUiKit::TextButton(e, panel, "CREATE", "CREATE", bottom, size, {-330.f, 100.f},
                                            MenuUiKit::kAccent, 48);
     create.onClick.AddBinding(manager, "CreateRoomButton");
-    Button& join = MenuUiKit::TextButton(e, panel, "JOIN", "JOIN", bottom, size, {0.f, 80.f}, MenuUiKit::kAccent, 48);
+    Button& join = MenuUiKit::TextButton(e, panel, "JOIN", "JOIN", bottom, size, {0.f, 100.f}, MenuUiKit::kAccent, 48);
     join.onClick.AddBinding(manager, "JoinRoom");
-    MenuUiKit::TextButton(e, panel, "LEAVE", "LEAVE", bottom, size, {330.f, 80.f}, MenuUiKit::kQuiet, 48)
+    MenuUiKit::TextButton(e, panel, "LEAVE", "LEAVE", bottom, size, {330.f, 100.f}, MenuUiKit::kQuiet, 48)
         .onClick.AddBinding(manager, "DisconectFromRoomButton");
     manager.createButton = &create;
     manager.joinButton = &join;
