@@ -14,6 +14,7 @@
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialLibrary.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -30,6 +31,8 @@ TV_DEFINE_COMPONENT(TireMarkCreate)
 
 void TireMarkCreate::Reflect(TypeBuilder<TireMarkCreate>& b) {
     b.Field("slipThreshold", &TireMarkCreate::slipThreshold)
+        .Field("tireMarkMaterials", &TireMarkCreate::tireMarkMaterials)
+        .Field("rimMarkMaterials", &TireMarkCreate::rimMarkMaterials)
         .Field("defaultMaterials", &TireMarkCreate::defaultMaterials)
         .Field("debrisParticles", &TireMarkCreate::debrisParticles)
         .Field("sparks", &TireMarkCreate::sparks);

@@ -45,8 +45,9 @@ public:
     float slipThreshold = 0.f;
     /// Extra slide measure on surfaces that always scrape (computed).
     float alwaysScrape = 0.f;
-    /// Strip material per surface row for an inflated tyre, and for a bare rim. Made from
-    /// the surface table when left empty and `defaultMaterials` is set.
+    /// Strip material per surface row for an inflated tyre, and for a bare rim (by name from
+    /// the materials file in a template). Made in code, one per row of the surface table,
+    /// when both are left empty and `defaultMaterials` is set.
     std::vector<std::shared_ptr<Material>> tireMarkMaterials;
     std::vector<std::shared_ptr<Material>> rimMarkMaterials;
     bool defaultMaterials = true;

@@ -4,6 +4,8 @@
 
 #include "FreeRideScene.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "vehicle/Skidmarks.h"
 #include "vehicle/TireMarkCreate.h"
 #include "vehicle/VehicleParent.h"
@@ -39,12 +41,17 @@ TEST(CitySkidMarks, AHandbrakeTurnInFreeRideLaysSectionsAndStrips) {
         in.FeedKey(KeyCode::Space, true);
     });
     int mostStrips = 0;
+    std::string look;
     while (s.engine.time().time < 9.5) {
         s.Frame();
         mostStrips = std::max(mostStrips, LiveStrips(*s.vp));
+        for (const Ref<Wheel>& w : s.vp->wheels)
+            if (auto t = w ? w->GetComponent<TireMarkCreate>() : nullptr; t && t->curMark && look.empty())
+                look = t->curMark->GetComponent<MeshRenderer>()->material()->name;
     }
     EXPECT_GT(ring->sectionsLaid(), before + 8) << "sections under the sliding wheels";
     EXPECT_GE(mostStrips, 2) << "strips under at least two wheels";
+    EXPECT_EQ(look, "Tire Mark Road") << "the road's strip look from the materials file";
 }
 
 } // namespace
