@@ -457,6 +457,25 @@ void DesktopRenderer::DrawMesh(const GlMesh& gpu, const Matrix4& model, const Fr
     for (const SubMesh& r : ranges_) DrawRange(gpu, r.firstIndex, r.indexCount);
 }
 
+namespace {
+/// White, opaque in the middle and fading to nothing at the rim, so a square particle reads
+/// as a round puff or spark.
+std::shared_ptr<Texture> SoftSpot() {
+    constexpr int kSize = 32;
+    auto t = std::make_shared<Texture>("particle spot", kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.f - 1.f;
+            const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.f - 1.f;
+            const float r = std::min(std::sqrt(dx * dx + dy * dy), 1.f);
+            const float a = (1.f - r) * (1.f - r) * (3.f - 2.f * (1.f - r));  // smooth to 0 at the rim
+            t->pixels[4 * static_cast<std::size_t>(y * kSize + x) + 3] = static_cast<std::uint8_t>(std::lround(255.f * a));
+        }
+    t->wrap = Texture::Wrap::Clamp;
+    return t;
+}
+} // namespace
+
 void DesktopRenderer::DrawParticles(Engine& engine, const Camera& camera) {
     Mesh& m = particleMesh_;
     m.positions.clear();
@@ -488,12 +507,19 @@ void DesktopRenderer::DrawParticles(Engine& engine, const Camera& camera) {
     m.MarkChanged();
     if (!particleGpu_) particleGpu_ = std::make_unique<GlMesh>();
     if (!particleGpu_->Upload(m)) return;
-    GlProgram* lit = UseLit(LitFeatures{false, 0, pass_.fog, false});
+    if (!particleSprite_) particleSprite_ = SoftSpot();
+    const GlTexture& sprite = Upload(particleSprite_);
+    const bool textured = &sprite != &white_;
+    GlProgram* lit = UseLit(LitFeatures{false, 0, pass_.fog, textured});
     if (!lit) return;
     lit->Set("uModel", Matrix4(1.f));
     lit->Set("uNormalMatrix", glm::mat3(1.f));
     lit->Set("uColor", Color{1.f, 1.f, 1.f, 1.f});
     lit->Set("uEmission", Vector3(0.f));
+    if (textured) {
+        lit->Set("uUvScaleOffset", Vector4(1.f, 1.f, 0.f, 0.f));
+        sprite.Bind(kTextureUnitMain);
+    }
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

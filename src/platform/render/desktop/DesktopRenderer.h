@@ -79,6 +79,8 @@ private:
 
     Mesh particleMesh_;
     std::unique_ptr<GlMesh> particleGpu_;
+    /// A soft round spot every particle is drawn with (smoke puffs, sparks, spray).
+    std::shared_ptr<Texture> particleSprite_;
     struct DrawItem {
         Matrix4 model{1.f};
         glm::mat3 normalMatrix{1.f};
