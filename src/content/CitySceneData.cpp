@@ -1,5 +1,6 @@
 #include "content/CitySceneData.h"
 
+#include "platform/core/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/JsonReader.h"
 #include "platform/core/Reflection.h"
@@ -62,6 +63,7 @@ std::optional<CitySceneData> CitySceneData::Parse(std::string_view text, const s
 
 bool CitySceneData::Apply(Component& c, const char* pointer, std::string& error) const {
     const NoRefs refs;
+    TV_ASSERT(data_.contains(json::json_pointer(pointer)), "the place was checked when the file was read");
     const json& fields = data_.at(json::json_pointer(pointer));
     for (const auto& [field, value] : fields.items()) {
         std::string e = c.GetType().SetField(c, field, value, refs);

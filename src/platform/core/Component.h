@@ -97,6 +97,8 @@ private:
     friend class Engine;
     friend struct TreeBuilder;
     friend class ObjectTemplate;
+    friend class SequenceScheduler;
+    friend class InvokeScheduler;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;

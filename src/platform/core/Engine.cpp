@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/ObjectTemplate.h"
 
@@ -12,8 +13,6 @@ namespace tv {
 namespace {
 constexpr double kMaxFrameDelta = 0.1;
 constexpr double kMinStepLength = 0.0001;
-// Absorbs rounding in the accumulated clocks, so 3 frames of 1/150 s make one 0.02 s step.
-constexpr double kClockEpsilon = 1e-9;
 
 double ClampStep(double s) { return std::isfinite(s) ? std::max(s, kMinStepLength) : 0.02; }
 
@@ -29,9 +28,7 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     EndRun();
-    for (auto& run : runs_)
-        if (run->handle) run->handle.destroy();
-    runs_.clear();
+    sequences_.Clear();
     // Modules go before the engine's own services (the preferences): a module may unhook
     // itself from them as it goes, last added first.
     while (!modules_.empty()) modules_.pop_back();
@@ -186,7 +183,7 @@ void Engine::DestroyNow(std::vector<GameObject*> roots) {
         std::remove_if(componentDestroyQueue_.begin(), componentDestroyQueue_.end(),
                        [](Component* c) { return c->destroyed_; }),
         componentDestroyQueue_.end());
-    CompactRuns();
+    sequences_.Compact();
     NoteTransformWrite();
     doomed.clear();
 }
@@ -220,7 +217,7 @@ void Engine::ProcessDestroys() {
             comps.erase(std::remove_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == c; }),
                         comps.end());
         }
-        CompactRuns();
+        sequences_.Compact();
     }
     if (!destroyQueue_.empty()) {
         std::vector<GameObject*> roots;
@@ -364,7 +361,7 @@ void Engine::FixedStep(double stepLength) {
     CallPhase(fixedUpdates_, &Component::FixedUpdate, "FixedUpdate");
     for (auto& m : modules_) m->SimulatePhysics(*this, stepLength);
     for (auto& m : modules_) m->DispatchPhysicsEvents(*this);
-    ResumeSequences(SequenceWait::PhysicsStep);
+    sequences_.ResumeWaiting(SequenceWait::PhysicsStep);
     time_.fixedTime += stepLength;
     ++time_.fixedStepCount;
     time_.inFixedStep = false;
@@ -402,8 +399,8 @@ void Engine::RunFrame(double realDeltaTime) {
     for (auto& m : modules_) m->BeginFrameUpdate(*this);
     RunStarts();
     CallPhase(updates_, &Component::Update, "Update");
-    ResumeSequences(SequenceWait::Frame);
-    RunInvokes();
+    sequences_.ResumeWaiting(SequenceWait::Frame);
+    invokes_.RunDue();
 
     // 4. LateUpdate
     CallPhase(lateUpdates_, &Component::LateUpdate, "LateUpdate");
@@ -436,196 +433,20 @@ void Engine::RunFor(double seconds, double frameTime) {
 // ---------------------------------------------------------------- sequences
 
 void Engine::StartSequence(Component& owner, Sequence sequence, std::string_view name) {
-    if (!sequence.valid()) return;
-    if (owner.destroyed_ || !owner.gameObject_->activeInHierarchy()) {
-        Log::error("sequence '" + std::string(name) + "' of " + owner.GetType().name() + " on '" +
-                   owner.gameObject_->name + "' not started: the object is inactive");
-        return;
-    }
-    auto run = std::make_unique<SequenceRun>();
-    run->owner = &owner;
-    run->ownerRef = &owner;
-    run->name = std::string(name);
-    run->handle = sequence.release();
-    run->handle.promise().run = run.get();
-    run->id = nextRunId_++;
-    SequenceRun& r = *run;
-    runs_.push_back(std::move(run));
-    Resume(r);
+    sequences_.Start(owner, std::move(sequence), name);
 }
-
-void Engine::Resume(SequenceRun& run) {
-    if (run.finished || run.stopped || !run.handle) return;
-    SequenceRun* previous = currentRun_;
-    currentRun_ = &run;
-    run.running = true;
-    auto& promise = run.handle.promise();
-    promise.wait = SequenceWait::None;
-    run.handle.resume();
-    run.running = false;
-    currentRun_ = previous;
-
-    if (promise.error) {
-        std::exception_ptr err = std::exchange(promise.error, nullptr);
-        try {
-            std::rethrow_exception(err);
-        } catch (const std::exception& e) {
-            ReportError(run.owner->GetType().name() + " sequence " + (run.name.empty() ? "<unnamed>" : run.name), e);
-        } catch (...) {
-            Log::error("unknown error in a sequence of " + run.owner->GetType().name());
-        }
-        FinishRun(run);
-        return;
-    }
-    if (run.stopped || run.handle.done()) {
-        FinishRun(run);
-        return;
-    }
-    run.wait = promise.wait;
-    switch (run.wait) {
-    case SequenceWait::Seconds:
-        run.wakeTime = time_.time + promise.seconds;
-        break;
-    case SequenceWait::Frame:
-        run.frameAwaited = time_.frameCount;
-        break;
-    case SequenceWait::Child: {
-        auto child = std::make_unique<SequenceRun>();
-        child->owner = run.owner;
-        child->ownerRef = run.ownerRef;
-        child->handle = std::exchange(promise.child, {});
-        child->handle.promise().run = child.get();
-        child->parent = &run;
-        child->id = nextRunId_++;
-        SequenceRun& c = *child;
-        runs_.push_back(std::move(child));
-        Resume(c);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void Engine::FinishRun(SequenceRun& run) {
-    if (run.finished) return;
-    run.finished = true;
-    if (run.handle && !run.running) {
-        run.handle.destroy();
-        run.handle = {};
-    }
-    // A parent that waited for this run continues at once.
-    for (auto& other : runs_) {
-        if (other.get() != &run && other->parent == &run) other->parent = nullptr;
-    }
-    if (run.parent) {
-        SequenceRun* parent = run.parent;
-        run.parent = nullptr;
-        if (!parent->finished && !parent->stopped && parent->wait == SequenceWait::Child && !parent->running) {
-            Resume(*parent);
-        }
-    }
-}
-
-void Engine::CompactRuns() {
-    if (currentRun_) return;  // never free a frame that is on the stack
-    runs_.erase(std::remove_if(runs_.begin(), runs_.end(),
-                               [](const auto& r) { return r->finished && !r->running; }),
-                runs_.end());
-}
-
-void Engine::ResumeSequences(SequenceWait which) {
-    // Runs started during this pass, or waiting again after resuming in it, wait for the
-    // next pass: only the runs present at the start are visited, each once. Runs are only
-    // appended while a pass is going on, so indices stay valid.
-    const std::size_t n = runs_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        SequenceRun& r = *runs_[i];
-        if (r.finished || r.stopped || r.running) continue;
-        bool ready;
-        if (which == SequenceWait::PhysicsStep) {
-            ready = r.wait == SequenceWait::PhysicsStep;
-        } else {
-            ready = (r.wait == SequenceWait::Frame && r.frameAwaited < time_.frameCount) ||
-                    (r.wait == SequenceWait::Seconds && r.wakeTime <= time_.time + kClockEpsilon);
-        }
-        if (!ready) continue;
-        if (r.ownerRef.get() && r.owner->gameObject_->activeInHierarchy()) Resume(r);
-        else FinishRun(r);
-    }
-    CompactRuns();
-}
-
-void Engine::StopSequences(Component& owner, std::string_view name, bool all) {
-    for (auto& r : runs_) {
-        if (r->owner != &owner || r->finished) continue;
-        if (!all && r->name != name) continue;
-        r->stopped = true;
-        if (!r->running) FinishRun(*r);
-    }
-}
-
+void Engine::StopSequences(Component& owner, std::string_view name, bool all) { sequences_.Stop(owner, name, all); }
 int Engine::CountSequences(const Component& owner, std::string_view name) const {
-    int n = 0;
-    for (const auto& r : runs_)
-        if (r->owner == &owner && !r->finished && !r->stopped && (name.empty() || r->name == name)) ++n;
-    return n;
+    return sequences_.Count(owner, name);
 }
 
 // ---------------------------------------------------------------- delayed calls
 
 void Engine::ScheduleInvoke(Component& owner, std::string_view method, double delay, double repeat) {
-    const TypeInfo* declaring = nullptr;
-    const MethodInfo* m = owner.GetType().FindMethod(method, &declaring);
-    if (!m) {
-        Log::error("Invoke: " + owner.GetType().name() + " on '" + owner.gameObject_->name +
-                   "' has no operation named '" + std::string(method) + "'");
-        return;
-    }
-    if (repeat == 0.0) {
-        Log::error("InvokeRepeating: '" + std::string(method) + "' needs a repeat rate > 0");
-        return;
-    }
-    invokes_.push_back({Ref<Component>(&owner), m, declaring, time_.time + std::max(0.0, delay), repeat, false});
+    invokes_.Schedule(owner, method, delay, repeat);
 }
-
-void Engine::CancelInvokes(Component& owner, std::string_view method) {
-    for (auto& e : invokes_) {
-        if (e.owner.get() != &owner) continue;
-        if (method.empty() || e.method->name == method) e.cancelled = true;
-    }
-}
-
-bool Engine::HasInvoke(const Component& owner, std::string_view method) const {
-    for (const auto& e : invokes_)
-        if (!e.cancelled && e.owner.get() == &owner && (method.empty() || e.method->name == method)) return true;
-    return false;
-}
-
-void Engine::RunInvokes() {
-    const std::size_t n = invokes_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        // Index access: a call may schedule more entries and grow the vector.
-        for (int guard = 0; guard < 1000; ++guard) {
-            InvokeEntry& e = invokes_[i];
-            Component* c = e.owner.get();
-            if (e.cancelled || !c) {
-                e.cancelled = true;
-                break;
-            }
-            if (e.due > time_.time + kClockEpsilon) break;
-            if (!c->gameObject_->activeInHierarchy()) break;
-            const MethodInfo* m = e.method;
-            void* self = e.declaring->Cast(*c);
-            if (e.repeat > 0.0) invokes_[i].due += e.repeat;
-            else invokes_[i].cancelled = true;
-            Guard(c->GetType().name() + "." + m->name, [&] { m->call(self, {}); });
-            if (invokes_[i].cancelled) break;
-        }
-    }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.cancelled; }),
-                   invokes_.end());
-}
+void Engine::CancelInvokes(Component& owner, std::string_view method) { invokes_.Cancel(owner, method); }
+bool Engine::HasInvoke(const Component& owner, std::string_view method) const { return invokes_.Has(owner, method); }
 
 // ---------------------------------------------------------------- scenes
 
@@ -735,7 +556,10 @@ void Engine::DoLoad(const SceneEntry& entry) {
 
 // ---------------------------------------------------------------- modules and settings
 
-void Engine::AddModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
+void Engine::AddModule(std::unique_ptr<EngineModule> module) {
+    TV_ASSERT(module, "a module to add");
+    modules_.push_back(std::move(module));
+}
 
 void Engine::RegisterCamera(Component& camera) {
     if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) cameras_.push_back(&camera);

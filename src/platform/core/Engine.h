@@ -17,7 +17,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneRegistry.h"
-#include "platform/core/SequenceRun.h"
+#include "platform/core/InvokeScheduler.h"
+#include "platform/core/SequenceScheduler.h"
 #include "platform/core/SharedValues.h"
 #include "platform/core/TimeState.h"
 
@@ -231,14 +232,6 @@ private:
     friend class GameObject;
     friend class ObjectTemplate;
     friend struct TreeBuilder;
-    struct InvokeEntry {
-        Ref<Component> owner;
-        const MethodInfo* method = nullptr;
-        const TypeInfo* declaring = nullptr;
-        double due = 0.0;
-        double repeat = -1.0;
-        bool cancelled = false;
-    };
     struct DelayedDestroy {
         Ref<GameObject> object;
         double due = 0.0;
@@ -252,11 +245,6 @@ private:
     GameObject& NewObject(std::string name, Transform* parent);
     void RunStarts();
     void CallPhase(std::vector<Component*>& list, void (Component::*fn)(), const char* phase);
-    void ResumeSequences(SequenceWait which);
-    void Resume(SequenceRun& run);
-    void FinishRun(SequenceRun& run);
-    void CompactRuns();
-    void RunInvokes();
     void ProcessDestroys();
     void DestroyNow(std::vector<GameObject*> roots);
     /// Ends a component's sequences and delayed calls and delivers OnDisable.
@@ -276,9 +264,8 @@ private:
     SharedValues shared_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> fixedUpdates_, updates_, lateUpdates_, pendingStart_;
-    std::vector<std::unique_ptr<SequenceRun>> runs_;
-    SequenceRun* currentRun_ = nullptr;
-    std::vector<InvokeEntry> invokes_;
+    SequenceScheduler sequences_{*this};
+    InvokeScheduler invokes_{*this};
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
@@ -317,7 +304,6 @@ private:
     std::uint64_t startsCheckedActivity_ = ~std::uint64_t{0};
     std::uint64_t rootsListedAfter_ = 0;
     std::vector<GameObject*> writtenRoots_;
-    std::uint64_t nextRunId_ = 1;
     bool inFrame_ = false;
     bool quitRequested_ = false;
     int exitCode_ = 0;

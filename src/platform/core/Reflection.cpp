@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/Assert.h"
 #include "platform/core/JsonReader.h"
 
 namespace tv {
@@ -64,6 +65,7 @@ void TypeInfo::GetFields(const Component& c, nlohmann::json& out, RefWriter& ref
 }
 
 void TypeRegistry::Register(const TypeInfo& type) {
+    TV_ASSERT(!Find(type.name()) || Find(type.name()) == &type, "one component type per name");
     if (std::find(types_.begin(), types_.end(), &type) == types_.end()) types_.push_back(&type);
 }
 

@@ -4,6 +4,9 @@
 
 namespace tv {
 
+/// Absorbs rounding in the accumulated clocks, so 3 frames of 1/150 s make one 0.02 s step.
+inline constexpr double kClockEpsilon = 1e-9;
+
 /// The engine's clocks, in seconds (double). Inside FixedUpdate and physics callbacks,
 /// `deltaTime` is the step length and `time`/`timeSinceLevelLoad` read the fixed clock (the
 /// start of the current step); elsewhere they read the frame clock.
