@@ -49,7 +49,10 @@ void NetReport::BeginFrameUpdate(Engine& engine) {
     room_ = session->room();
     seat_ = session->seat();
     players_ = session->players();
-    if (!codeFile_.empty() && !codeWritten_) codeWritten_ = WriteAtomically(codeFile_, room_ + "\n") || true;
+    if (codeFile_.empty() || codeWritten_) return;
+    // Written once; a failure is said once (the run goes on without it).
+    WriteAtomically(codeFile_, room_ + "\n");
+    codeWritten_ = true;
 }
 
 bool NetReport::Finish(Engine& engine) const {

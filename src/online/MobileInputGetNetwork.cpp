@@ -15,6 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "shell/PrefKeys.h"
+#include "vehicle/DriverInput.h"
 #include "vehicle/Motor.h"
 #include "vehicle/VehicleParent.h"
 
@@ -169,11 +170,18 @@ void MobileInputGetNetwork::FixedUpdate() {
     VehicleParent* car = vp.get();
     Rigidbody* body = rigidbody.get();
     if (!car || !body) return;
-    car->SetAccel(accel);
-    car->SetBrake(brake);
-    car->SetEbrake(ebrake);
-    if (car->canUseBoost) car->boostButton = boost;
-    car->steerInput = std::clamp(steer, -1.f, 1.f);
+    // The owner's wishes, through the car's own setters; the tilt of this device plays no part.
+    DriverInput in;
+    in.channels = DriverInput::kAccel | DriverInput::kBrake | DriverInput::kEbrake | DriverInput::kSteer;
+    in.accel = accel;
+    in.brake = brake;
+    in.ebrake = ebrake;
+    in.steer = steer;
+    if (car->canUseBoost) {
+        in.channels |= DriverInput::kBoost;
+        in.boost = boost;
+    }
+    car->Drive(in);
 
     const Vector3 position = NetPose::Pull(*body, {smoothPos, smoothRot, teleportIfFarDistance}, netPosition,
                                            netRotation, static_cast<float>(time().deltaTime));

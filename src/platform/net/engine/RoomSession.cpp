@@ -60,13 +60,12 @@ void RoomSession::Connect() {
 double RoomSession::NetworkTime() { return client_ ? client_->NetworkTime() : 0.0; }
 
 void RoomSession::Fail(Engine& engine, const std::string& why) {
-    const bool wasUp = state_ == State::Ready || state_ == State::Connecting;
     state_ = State::Failed;
     problem_ = why;
     Log::warning("rooms: " + why);
     ForgetRoom(&engine);
     pending_ = Pending::None;
-    if (wasUp || !why.empty()) Emit(engine, {RoomEvent::Kind::Disconnected, why, 0});
+    Emit(engine, {RoomEvent::Kind::Disconnected, why, 0});
 }
 
 bool RoomSession::CreateRoom(const std::string& name, int maxPlayers) {
