@@ -14,7 +14,8 @@
 
 namespace tv {
 
-DriveTelemetry::DriveTelemetry(const std::string& script, const std::string& car, double seconds, const std::string& kit) {
+DriveTelemetry::DriveTelemetry(const std::string& script, const std::string& car, double seconds, const std::string& kit,
+                               const std::string& scene) {
     const std::filesystem::path data = std::filesystem::path(TORVANE_ASSET_DIR).parent_path() / "tests/data/drive";
     std::string error;
     auto drive = DriveScript::Load(data / (script + ".json"), error);
@@ -29,7 +30,7 @@ DriveTelemetry::DriveTelemetry(const std::string& script, const std::string& car
         if (drive) o.drive = std::make_shared<const DriveScript>(std::move(*drive));
         o.telemetryFile = out.string();
         SceneCatalog::RegisterAll(engine, o);
-        engine.LoadScene("ProvingGround");
+        engine.LoadScene(scene);
         while (engine.time().time < seconds - 1e-9) engine.RunFrame(1.0 / 60.0);
     }
     std::ifstream in(out);

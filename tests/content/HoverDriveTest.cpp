@@ -46,6 +46,28 @@ TEST(HoverCar, FloatsSettledAcceleratesToNearItsTopSpeedSteersBrakesAndParksStil
     EXPECT_LT(std::fabs(run.At(last, "lav_y")), 0.001);
 }
 
+// Free ride in the city takes the hover car too: it settles on the street at its height and
+// runs up the avenue.
+TEST(HoverCar, InFreeRideItFloatsOnTheStreetAndRunsUpTheAvenue) {
+    DriveTelemetry run("hover", "Hover", 22.0, {}, "FreeRide");
+    const auto rows = run.Rows(2.0);
+    ASSERT_FALSE(rows.empty());
+    const double settled = run.At(rows.front(), "hover_height");
+    EXPECT_GT(settled, 0.4);
+    EXPECT_LT(settled, 0.7);
+    double top = 0.0;
+    for (std::size_t r : rows) {
+        const double t = run.At(r, "t");
+        if (t < 8.0) {
+            EXPECT_NEAR(run.At(r, "hover_height"), settled, 0.01) << "at " << t << " s";
+        }
+        EXPECT_GT(run.At(r, "up_dot"), 0.99) << "at " << t << " s";
+        EXPECT_EQ(run.At(r, "grounded_wheels"), 4) << "all pads down at " << t << " s";
+        top = std::max(top, run.At(r, "speed_kmh"));
+    }
+    EXPECT_GT(top, 100.0);
+}
+
 /// The proving ground with the hover car, after the start hold.
 struct HoverScene {
     Engine engine;
