@@ -45,9 +45,10 @@ void NetOptions::Register(CLI::App& app) {
         });
     app.add_option("--region", region, "the region shown as connected to")->capture_default_str();
     app.add_option("--online", online,
-                   "create | join=CODE: start in the menu and create a private room or join one by its code")
+                   "random | create | join=CODE: start in the menu and take a random room (after the advert, "
+                   "see --ad), create a private room or join one by its code")
         ->check([](const std::string& text) {
-            if (text == "create") return std::string();
+            if (text == "create" || text == "random") return std::string();
             if (text.rfind(kJoin, 0) == 0 && IsCode(std::string_view(text).substr(kJoin.size()))) return std::string();
             return std::string("expected create or join=CODE (digits)");
         });
@@ -66,7 +67,15 @@ void NetOptions::ApplyToRun(AppOptions& app, UiScriptOptions& ui) const {
     app.scene = "1";
     nlohmann::json steps = nlohmann::json::array();
     // The panel's controls wait until the service is reachable; a minute covers a slow start.
-    steps.push_back({{"scene", "1"}, {"click", "Canvas/MainPage/ONLINE"}, {"timeout", 60}});
+    if (online == "random") {
+        // A moment in the menu first, as a player takes, so the advert has loaded; it comes at
+        // the first 5 s check, and the room manager does the rest.
+        steps.push_back({{"scene", "1"}, {"wait", 2}, {"click", "Canvas/MainPage/ONLINE"}, {"timeout", 60}});
+        std::string error;
+        if (auto script = UiScript::Parse(steps, "--online " + online, error)) ui.Use(std::move(*script));
+        return;
+    }
+    steps.push_back({{"scene", "1"}, {"click", "Canvas/MainPage/PRIVATE ROOM"}, {"timeout", 60}});
     std::string last = "Canvas/RoomCodePanel/CREATE";
     if (online.rfind(kJoin, 0) == 0) {
         for (char digit : online.substr(kJoin.size()))

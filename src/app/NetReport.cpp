@@ -11,6 +11,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/OutputFile.h"
 #include "platform/net/engine/RoomSession.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/services/TestAdProvider.h"
+#include "shell/PrefKeys.h"
 
 namespace tv {
 
@@ -63,6 +66,10 @@ bool NetReport::Finish(Engine& engine) const {
     report["seat"] = seat_;
     report["players"] = players_;
     report["toasts"] = session ? session->toasts() : std::vector<std::string>{};
+    const auto* ads = engine.GetModule<TestAdProvider>();
+    report["ad"] = ads ? ads->events() : std::vector<std::string>{};
+    report["scene"] = engine.activeScene().buildIndex;
+    report["isMultiplayer"] = engine.prefs().GetInt(prefkeys::kIsMultiplayer, 0);
     nlohmann::json cars = nlohmann::json::array();
     if (session) {
         for (const RemoteViewStats& s : session->remoteStats()) {

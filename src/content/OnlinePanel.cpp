@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/AdvertUi.h"
 #include "content/MenuUiKit.h"
 #include "online/MultiplayerManager.h"
 #include "platform/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "startup/AdsInitializer.h"
 #include "race/RaceUiKit.h"
 
 namespace tv {
@@ -50,7 +52,10 @@ MultiplayerManager& OnlinePanel::Build(Engine& e, GameObject& canvas, GameObject
     MultiplayerManager& manager = host.AddComponent<MultiplayerManager>();
     manager.ifIsMenu = true;
     manager.multiplayerButton = &online;
-    online.onClick.AddBinding(manager, "openRoomCodePanel");
+    // ONLINE is the random room behind the advert; the private rooms have a control of their own.
+    MenuUiKit::TextButton(e, page, "PRIVATE ROOM", "PRIVATE ROOM", {1.f, 0.5f}, {400.f, 80.f}, {-850.f, -180.f},
+                          MenuUiKit::kQuiet, 34)
+        .onClick.AddBinding(manager, "openRoomCodePanel");
     // Beside ONLINE, on its left: the rows of the right column stay as they are.
     Text& count = Kit::Words(e, page, "OnlineCount", "Current online 0 of 20", {1.f, 0.5f}, {420.f, 60.f},
                              {-850.f, -110.f}, 32, TextAnchor::MiddleRight);
@@ -90,11 +95,12 @@ MultiplayerManager& OnlinePanel::Build(Engine& e, GameObject& canvas, GameObject
     panel.SetActive(false);
 
     GameObject& waiting = Panel(e, canvas, "WaitingScreen", {900.f, 420.f});
-    Kit::Words(e, waiting, "Text", "Joining the room...", kCentre, {860.f, 120.f}, {0.f, 60.f}, 52);
+    Kit::Words(e, waiting, "Text", "Please wait...", kCentre, {860.f, 120.f}, {0.f, 60.f}, 52);
     MenuUiKit::TextButton(e, waiting, "CLOSE", "CLOSE", bottom, {300.f, 100.f}, {0.f, 80.f}, MenuUiKit::kQuiet, 44)
         .onClick.AddBinding(manager, "closeWaiting");
     waiting.SetActive(false);
     manager.waitingScreen = &waiting;
+    online.onClick.AddBinding(AdvertUi::Build(e, canvas, manager, waiting), "prepareForAd");
     return manager;
 }
 

@@ -33,6 +33,7 @@ void MultiplayerManager::Reflect(TypeBuilder<MultiplayerManager>& b) {
         .Field("createButton", &MultiplayerManager::createButton)
         .Field("joinButton", &MultiplayerManager::joinButton)
         .Field("statusText", &MultiplayerManager::statusText)
+        .Method("connectMulti", &MultiplayerManager::connectMulti)
         .Method("CreateRoomButton", &MultiplayerManager::CreateRoomButton)
         .Method("JoinRoom", &MultiplayerManager::JoinRoom)
         .Method("DisconectFromRoomButton", &MultiplayerManager::DisconectFromRoomButton)
@@ -80,6 +81,23 @@ void MultiplayerManager::refreshOnlineCount() {
     const int n = session_ ? session_->onlineCount() : 0;
     if (Text* t = numberOfPlayers.get()) t->text = "Current online " + std::to_string(n) + " of 20";
     if (Button* b = multiplayerButton.get()) b->interactable = n != kMaxPlayers;
+}
+
+void MultiplayerManager::connectMulti() {
+    cancelled_ = false;
+    // Asked while the link is down (or with a request already out), the player would wait
+    // behind the waiting screen for nothing: it closes and says why.
+    std::string problem;
+    if (!session_) problem = "Online play needs a rooms server";
+    else if (!session_->IsConnected()) problem = "Not connected to the online service";
+    else if (session_->InRoom()) problem = "Already in a room";
+    else if (!session_->JoinRandom()) problem = "A room request is already on its way";
+    if (problem.empty()) {
+        ShowWaiting(true);
+        return;
+    }
+    ShowWaiting(false);
+    ShowAndroidToastMessage(problem);
 }
 
 void MultiplayerManager::CreateRoomButton() {

@@ -52,6 +52,9 @@ public:
     /// A line of the panel saying whether the service is reachable (optional).
     Ref<Text> statusText;
 
+    /// Joins a random room, or creates one if none can be joined (after a watched advert).
+    /// Not connected, or refused: the waiting screen closes and a toast says why.
+    void connectMulti();
     /// Draws a code and creates a two-seat room by that name (only while connected).
     void CreateRoomButton();
     /// Joins the room named by the code field's text.

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/net/engine/RoomSession.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/ui/Toast.h"
 
@@ -132,6 +133,7 @@ void AdsInitializer::OnShowFailure(const std::string& unit, AdShowError error, c
 
 void AdsInitializer::ShowAndroidToastMessage(const std::string& message) {
     // The scene's toast line stands for the phone's toast; without one the toast is skipped.
+    if (auto* session = engine().GetModule<RoomSession>()) session->NoteToast(message);
     if (Toast* toast = engine().FindObjectOfType<Toast>(true).get()) toast->Show(message);
 }
 

@@ -93,11 +93,17 @@ TEST(MenuPages, FreeRideSkipsTheRaceListAndLoadsTheWorld) {
     EXPECT_EQ(rig.Count("loading_screen_canvas"), 1);
 }
 
-TEST(MenuPages, OnlineOpensThePrivateRoomPanelWhoseRoomControlsWaitForARoomsServer) {
+TEST(MenuPages, PrivateRoomOpensThePanelWhoseRoomControlsWaitForARoomsServer) {
     MenuRig rig;
     EXPECT_TRUE(rig.Shown("Canvas/MainPage/ONLINE"));
     EXPECT_FALSE(rig.Shown("Canvas/RoomCodePanel"));
+    // ONLINE is the random room behind the advert: it puts up the waiting screen.
     ASSERT_TRUE(rig.Click("Canvas/MainPage/ONLINE"));
+    rig.Frames(1);
+    EXPECT_TRUE(rig.Shown("Canvas/WaitingScreen"));
+    EXPECT_FALSE(rig.Shown("Canvas/RoomCodePanel"));
+    ASSERT_TRUE(rig.Click("Canvas/WaitingScreen/CLOSE"));
+    ASSERT_TRUE(rig.Click("Canvas/MainPage/PRIVATE ROOM"));
     rig.Frames(1);
     EXPECT_TRUE(rig.Shown("Canvas/RoomCodePanel"));
     // No rooms server in this run: nothing to create or join a room on.

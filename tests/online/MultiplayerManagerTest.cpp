@@ -124,7 +124,7 @@ TEST_F(ManagerFixture, ACodeInUseIsDrawnAgainUpToTenTimesThenTheRefusalIsToasted
     OnlineRig rig(server->Port(), server->TicketKey(), "creator");
     rig.Load(1);
     ASSERT_TRUE(rig.RealUntil([&] { return rig.session->IsConnected(); })) << rig.session->problem();
-    ASSERT_TRUE(rig.Click("Canvas/MainPage/ONLINE"));
+    ASSERT_TRUE(rig.Click("Canvas/MainPage/PRIVATE ROOM"));
     // The codes the next presses will draw, every one of the first ten already someone's room.
     Random next = rig.engine.random();
     std::vector<int> codes;
@@ -189,7 +189,7 @@ TEST_F(ManagerFixture, AFailedJoinClosesTheWaitingScreenWithTheServersMessage) {
     rig.others = {&host, &guest};
     rig.Load(1);
     ASSERT_TRUE(rig.RealUntil([&] { return rig.session->IsConnected(); }));
-    ASSERT_TRUE(rig.Click("Canvas/MainPage/ONLINE"));
+    ASSERT_TRUE(rig.Click("Canvas/MainPage/PRIVATE ROOM"));
     for (const auto& [code, message] : std::vector<std::pair<std::string, std::string>>{
              {"4242", "Game full"}, {"1234", "Game does not exist"}}) {
         ASSERT_TRUE(rig.RealUntil([&] { return rig.engine.Find("Canvas/RoomCodePanel/JOIN")->GetComponent<Button>()->IsInteractable(); }));
@@ -220,7 +220,7 @@ TEST_F(ManagerFixture, InTheMapEachSeatHasItsSpotAndTheOtherPlayersCarFollowsIts
     rig.others = {&friendly};
     rig.Load(1);
     ASSERT_TRUE(rig.RealUntil([&] { return rig.session->IsConnected(); }));
-    ASSERT_TRUE(rig.Click("Canvas/MainPage/ONLINE"));
+    ASSERT_TRUE(rig.Click("Canvas/MainPage/PRIVATE ROOM"));
     rig.TypeCode("7777");
     ASSERT_TRUE(rig.Click("Canvas/RoomCodePanel/JOIN"));
     ASSERT_TRUE(rig.RealUntil([&] { return rig.engine.activeScene().buildIndex == 2; }, 30));

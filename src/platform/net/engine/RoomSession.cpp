@@ -84,6 +84,14 @@ bool RoomSession::JoinRoom(const std::string& name) {
     return true;
 }
 
+bool RoomSession::JoinRandom() {
+    if (!IsConnected() || InRoom() || pending_ != Pending::None) return false;
+    net::Write(out_, net::Kind::JoinRandom);
+    client_->Send(out_, net::kReliable);
+    pending_ = Pending::Join;
+    return true;
+}
+
 void RoomSession::LeaveRoom() {
     if (!InRoom() || !client_) return;
     net::Write(out_, net::Kind::LeaveRoom);

@@ -87,6 +87,9 @@ public:
     /// Asks for a room named `name` with `maxPlayers` seats (>= 1); false when not connected.
     bool CreateRoom(const std::string& name, int maxPlayers);
     bool JoinRoom(const std::string& name);
+    /// Asks for a seat in the fullest open random room, or a new one; false when not connected,
+    /// already in a room or with a request on its way.
+    bool JoinRandom();
     /// Leaves the room; this player's objects leave with it, the others' are removed here.
     void LeaveRoom();
     bool InRoom() const { return !room_.empty(); }

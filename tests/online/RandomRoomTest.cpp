@@ -1,0 +1,87 @@
+// The random room behind the rewarded advert, end to end: the built servers on loopback and
+// headless game processes that press ONLINE in the menu with the test advert network set to
+// watch the advert through, skip it or fail, each reporting where it ended up.
+#include "support/RecordsServerProcess.h"
+#include "support/RoomsServerProcess.h"
+#include "support/ScratchFolder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace tv::testing {
+namespace {
+
+nlohmann::json Report(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str().empty() ? nlohmann::json() : nlohmann::json::parse(text.str(), nullptr, false);
+}
+
+bool Has(const nlohmann::json& events, const std::string& event) {
+    return std::find(events.begin(), events.end(), event) != events.end();
+}
+
+TEST(RandomRoom, OnlyAWatchedAdvertLeadsIntoARandomRoomAndTheMapAndEveryFailureSaysWhy) {
+    ScratchFolder folder{"random-room"};
+    RecordsServerProcess records({folder.path() / "servers", {}});
+    ASSERT_TRUE(records.Started()) << records.Output();
+    RoomsServerProcess rooms(folder.path() / "servers");
+    ASSERT_TRUE(rooms.Started()) << rooms.Output();
+
+    struct Case {
+        std::string name;
+        std::string ad;
+        bool withRecords; // without the records server there is no ticket, so no link
+        bool inRoom;
+        std::vector<std::string> toasts;
+    };
+    const Case cases[] = {
+        {"watched", "complete", true, true, {}},
+        {"watched-too", "complete", true, true, {}},
+        {"skipped", "skip", true, false, {}},
+        {"show-failed", "fail-show", true, false, {"Error showing Ad : INTERNAL_ERROR - the test advert did not play"}},
+        {"no-link", "complete", false, false, {"Not connected to the online service"}},
+    };
+    std::vector<int> pids;
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--headless", "--seconds", "22", "--online", "random", "--ad", c.ad,
+                                      "--server", "127.0.0.1:" + std::to_string(rooms.Port()),
+                                      "--data-dir", (folder.path() / c.name).string(),
+                                      "--net-report", (folder.path() / (c.name + ".json")).string()};
+        if (c.withRecords) args.insert(args.end(), {"--records", records.Url()});
+        pids.push_back(SpawnProgram(TORVANE_GAME_BIN, args, folder.path() / (c.name + ".log")));
+    }
+    for (const int pid : pids) EXPECT_EQ(WaitProgram(pid), 0);
+
+    std::string sharedRoom;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto report = Report(folder.path() / (c.name + ".json"));
+        ASSERT_TRUE(report.is_object());
+        EXPECT_EQ(report["toasts"], nlohmann::json(c.toasts)) << report.dump();
+        if (c.inRoom) {
+            EXPECT_EQ(report["room"].get<std::string>().rfind("random-", 0), 0u) << report.dump();
+            if (sharedRoom.empty()) sharedRoom = report["room"];
+            EXPECT_EQ(report["room"], sharedRoom); // the fullest open random room: both in one
+            EXPECT_EQ(report["scene"], 2);
+            EXPECT_EQ(report["isMultiplayer"], 1);
+            // Shown at a check, watched through, then the next advert asked for.
+            EXPECT_TRUE(Has(report["ad"], "completed rewarded-android")) << report.dump();
+            EXPECT_EQ(report["ad"].back(), "loaded rewarded-android");
+        } else {
+            EXPECT_EQ(report["room"], "");
+            EXPECT_EQ(report["scene"], 1);
+            EXPECT_EQ(report["isMultiplayer"], 0);
+        }
+    }
+    EXPECT_TRUE(Has(Report(folder.path() / "skipped.json")["ad"], "skipped rewarded-android"));
+}
+
+} // namespace
+} // namespace tv::testing
