@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +84,41 @@ TEST(RandomRoom, OnlyAWatchedAdvertLeadsIntoARandomRoomAndTheMapAndEveryFailureS
         }
     }
     EXPECT_TRUE(Has(Report(folder.path() / "skipped.json")["ad"], "skipped rewarded-android"));
+}
+
+TEST(RandomRoom, ARefusedRandomJoinClosesTheWaitingScreenWithTheServersMessage) {
+    ScratchFolder folder{"random-full"};
+    RecordsServerProcess records({folder.path() / "servers", {}});
+    ASSERT_TRUE(records.Started()) << records.Output();
+    RoomsServerProcess rooms(folder.path() / "servers", {"--max-online", "1"});
+    ASSERT_TRUE(rooms.Started()) << rooms.Output();
+    // The one seat the server allows is taken by a private room.
+    TestPlayer holder;
+    ASSERT_TRUE(SignInToRooms(holder, rooms.Port(), rooms.TicketKey(), "holder", std::time(nullptr)));
+    net::Write(holder.out, net::Kind::CreateRoom, net::RoomRequest{"4321", 2});
+    holder.client.Send(holder.out, net::kReliable);
+    ASSERT_TRUE(holder.WaitFor(net::Kind::RoomJoined));
+
+    const auto report = folder.path() / "late.json";
+    const int pid = SpawnProgram(TORVANE_GAME_BIN,
+                                 {"--headless", "--seconds", "18", "--online", "random", "--server",
+                                  "127.0.0.1:" + std::to_string(rooms.Port()), "--records", records.Url(),
+                                  "--data-dir", (folder.path() / "late").string(), "--net-report", report.string()},
+                                 folder.path() / "late.log");
+    // The holder keeps its link up meanwhile.
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 2400 && !ended; ++i) {
+        holder.Pump(10);
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    }
+    if (!ended) WaitProgram(pid);
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto seen = Report(report);
+    ASSERT_TRUE(seen.is_object()) << rooms.Output();
+    EXPECT_EQ(seen["toasts"], nlohmann::json::array({"The server is full"})) << seen.dump();
+    EXPECT_EQ(seen["room"], "");
+    EXPECT_EQ(seen["scene"], 1);
 }
 
 } // namespace
