@@ -163,7 +163,7 @@ TEST_F(ManagerFixture, AFriendComingInWhileTheMapLoadsDoesNotLoadItAgain) {
     ASSERT_TRUE(rig.RealUntil([&] { return rig.session->IsConnected(); }));
     TestPlayer& friendly = Player("friend");
     rig.others = {&friendly};
-    ASSERT_TRUE(rig.Click("Canvas/MainPage/ONLINE"));
+    ASSERT_TRUE(rig.Click("Canvas/MainPage/PRIVATE ROOM"));
     ASSERT_TRUE(rig.Click("Canvas/RoomCodePanel/CREATE"));
     // The friend types the code at once: the creator hears of it while its map is on the way.
     const std::string code = std::to_string(rig.manager().privateRoomName);
@@ -322,7 +322,7 @@ TEST_F(ManagerFixture, ANetworkedBoxFollowsItsOwnersPoseAndSendsItsOwn) {
     rig.others = {&friendly};
     rig.Load(1);
     ASSERT_TRUE(rig.RealUntil([&] { return rig.session->IsConnected(); }));
-    ASSERT_TRUE(rig.Click("Canvas/MainPage/ONLINE"));
+    ASSERT_TRUE(rig.Click("Canvas/MainPage/PRIVATE ROOM"));
     rig.TypeCode("6060");
     ASSERT_TRUE(rig.Click("Canvas/RoomCodePanel/JOIN"));
     ASSERT_TRUE(rig.RealUntil([&] { return rig.engine.activeScene().buildIndex == 2; }, 30));
