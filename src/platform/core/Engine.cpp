@@ -451,14 +451,8 @@ bool Engine::HasInvoke(const Component& owner, std::string_view method) const { 
 // ---------------------------------------------------------------- scenes
 
 bool Engine::RequestLoad(const SceneEntry* entry, std::string_view what, std::shared_ptr<AsyncLoad> async) {
-    if (!entry) {
-        Log::error("LoadScene: no scene " + std::string(what) + " in the scene registry");
-        return false;
-    }
-    pendingLoad_ = std::make_unique<PendingLoad>();
-    pendingLoad_->entry = entry;
-    pendingLoad_->async = std::move(async);
-    if (!inFrame_ && !pendingLoad_->async) ProcessSceneLoad();
+    if (!loads_.Request(entry, what, std::move(async))) return false;
+    if (!inFrame_ && loads_.synchronousPending()) ProcessSceneLoad();
     return true;
 }
 
@@ -486,18 +480,8 @@ void Engine::AddSceneLoadedListener(std::function<void(const ActiveScene&)> l) {
 }
 
 void Engine::ProcessSceneLoad() {
-    if (!pendingLoad_) return;
-    if (auto& op = pendingLoad_->async) {
-        // Background loads report progress over a few frames before the switch.
-        ++pendingLoad_->framesWaited;
-        if (pendingLoad_->framesWaited < 2) {
-            op->progress = 0.5f;
-            return;
-        }
-        op->progress = 0.9f;
-        if (!op->allowSceneActivation) return;
-    }
-    std::unique_ptr<PendingLoad> load = std::move(pendingLoad_);
+    std::unique_ptr<SceneLoadQueue::Load> load = loads_.TakeReady();
+    if (!load) return;
     DoLoad(*load->entry);
     if (load->async) {
         load->async->progress = 1.f;

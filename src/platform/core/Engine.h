@@ -12,12 +12,13 @@
 
 #include "platform/core/EngineModule.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/InvokeScheduler.h"
 #include "platform/core/Layers.h"
 #include "platform/core/ObjectRegistry.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/SceneLoadQueue.h"
 #include "platform/core/SceneRegistry.h"
-#include "platform/core/InvokeScheduler.h"
 #include "platform/core/SequenceScheduler.h"
 #include "platform/core/SharedValues.h"
 #include "platform/core/TimeState.h"
@@ -129,7 +130,7 @@ public:
     std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view nameOrPath);
     /// The background load in progress, if any (null once it has switched scenes).
-    const AsyncLoad* backgroundLoad() const { return pendingLoad_ ? pendingLoad_->async.get() : nullptr; }
+    const AsyncLoad* backgroundLoad() const { return loads_.background(); }
     /// Called before every scene load, after the old objects are gone and the class-wide
     /// values (shared()) are back to their defaults.
     void AddSceneLoadReset(std::function<void()> reset);
@@ -236,11 +237,6 @@ private:
         Ref<GameObject> object;
         double due = 0.0;
     };
-    struct PendingLoad {
-        const SceneEntry* entry = nullptr;
-        std::shared_ptr<AsyncLoad> async;
-        int framesWaited = 0;
-    };
 
     GameObject& NewObject(std::string name, Transform* parent);
     void RunStarts();
@@ -286,7 +282,7 @@ private:
     std::shared_ptr<PreferenceStore> prefs_;
     SceneRegistry sceneRegistry_;
     ActiveScene activeScene_;
-    std::unique_ptr<PendingLoad> pendingLoad_;
+    SceneLoadQueue loads_;
     TypeRegistry types_;
     Layers layers_;
     TimeState time_;
