@@ -244,6 +244,18 @@ std::optional<json> JsonReader::ReadFile(const std::filesystem::path& file, cons
     return Parse(text, file.string(), limits, error);
 }
 
+std::optional<json> JsonReader::ReadObjectMember(const std::filesystem::path& file, std::string_view member,
+                                                 const Limits& limits, std::string& error) {
+    auto doc = ReadFile(file, limits, error);
+    if (!doc) return std::nullopt;
+    const auto it = doc->is_object() ? doc->find(member) : doc->end();
+    if (!doc->is_object() || it == doc->end() || !it->is_object()) {
+        error = file.string() + ": expected an object with a \"" + std::string(member) + "\" object";
+        return std::nullopt;
+    }
+    return std::move(*it);
+}
+
 std::string JsonReader::Excerpt(const json& value, std::size_t maxChars) {
     // One character over the budget tells a cut value from one that just fits.
     std::string out;

@@ -31,6 +31,10 @@ public:
     /// Reads and parses a regular file of at most `limits.maxBytes` bytes.
     static std::optional<nlohmann::json> ReadFile(const std::filesystem::path& file, const Limits& limits,
                                                   std::string& error);
+    /// Reads and parses a file whose top level is an object, and returns its member
+    /// `member`, which must be an object itself; nullopt with "<file>: <why>" in `error`.
+    static std::optional<nlohmann::json> ReadObjectMember(const std::filesystem::path& file, std::string_view member,
+                                                          const Limits& limits, std::string& error);
     /// Reads a regular file of at most `maxBytes` bytes as text (a FIFO or a device is an
     /// error, never a wait or an endless read). False with "<file>: <why>" in `error`.
     static bool ReadText(const std::filesystem::path& file, std::size_t maxBytes, std::string& text,

@@ -31,19 +31,14 @@ void PhysicsMaterialLibrary::ReadFile(const std::filesystem::path& path) {
     loaded_ = true;
     fileError_.clear();
     std::string error;
-    const auto doc = JsonReader::ReadFile(path, {}, error);
-    if (!doc) {
+    const auto entries = JsonReader::ReadObjectMember(path, "physics", {}, error);
+    if (!entries) {
         fileError_ = error;
         Log::error("materials: " + error);
         return;
     }
-    if (!doc->is_object() || !doc->contains("physics") || !(*doc)["physics"].is_object()) {
-        fileError_ = path.string() + ": expected an object with a \"physics\" object of named materials";
-        Log::error("materials: " + fileError_);
-        return;
-    }
     const NoRefs none;
-    for (auto it = (*doc)["physics"].begin(); it != (*doc)["physics"].end(); ++it) {
+    for (auto it = entries->begin(); it != entries->end(); ++it) {
         if (materials_.count(it.key())) continue;  // put in place before the file was read
         PhysicsMaterial m;
         if (auto e = FieldCodec<PhysicsMaterial>::ReadFields(m, it.value(), none); !e.empty()) {

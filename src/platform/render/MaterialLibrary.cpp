@@ -66,18 +66,13 @@ void MaterialLibrary::ReadFile(const std::filesystem::path& path) {
     loaded_ = true;
     fileError_.clear();
     std::string error;
-    const auto doc = JsonReader::ReadFile(path, {}, error);
-    if (!doc) {
+    const auto entries = JsonReader::ReadObjectMember(path, "render", {}, error);
+    if (!entries) {
         fileError_ = error;
         Log::error("materials: " + error);
         return;
     }
-    if (!doc->is_object() || !doc->contains("render") || !(*doc)["render"].is_object()) {
-        fileError_ = path.string() + ": expected an object with a \"render\" object of named materials";
-        Log::error("materials: " + fileError_);
-        return;
-    }
-    for (auto it = (*doc)["render"].begin(); it != (*doc)["render"].end(); ++it) {
+    for (auto it = entries->begin(); it != entries->end(); ++it) {
         if (materials_.count(it.key())) continue;  // put in place before the file was read
         Material m(it.key());
         if (auto e = ReadEntry(it.value(), m); !e.empty()) {
