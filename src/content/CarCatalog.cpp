@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
+#include "platform/core/Tags.h"
 #include "platform/core/TemplateBlocks.h"
 #include "platform/core/TextExcerpt.h"
 
@@ -28,7 +29,7 @@ namespace {
 void ClearPlayerTags(nlohmann::json& node) {
     if (node.contains("tag") && node["tag"].is_string()) {
         const std::string tag = node["tag"].get<std::string>();
-        if (tag == "Igrok" || tag == "IgrokMotor") node["tag"] = "Untagged";
+        if (tag == tags::kPlayer || tag == tags::kPlayerEngine) node["tag"] = tags::kUntagged;
     }
     if (node.contains("children") && node["children"].is_array())
         for (auto& child : node["children"]) ClearPlayerTags(child);

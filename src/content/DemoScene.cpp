@@ -11,6 +11,7 @@
 #include "platform/audio/ClipSynth.h"
 #include "platform/core/Engine.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Tags.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -84,7 +85,7 @@ void DemoScene::Build(Engine& engine) {
     });
 
     GameObject& view = engine.CreateGameObject("Main Camera");
-    view.SetTag("MainCamera");
+    view.SetTag(tags::kMainCamera);
     view.transform().SetPosition({0.f, 4.5f, -9.f});
     view.transform().LookAt({0.f, 0.8f, 0.f});
     view.AddComponent<Camera>();

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/core/Rotation.h"
+#include "platform/core/Tags.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "race/RaceScreen.h"
@@ -85,7 +86,7 @@ std::vector<Ref<GameObject>> ResetPoints(Engine& e) {
 /// turning the pivot swings the chase camera around the car.
 void LookPivot(Engine& e, GameObject& car) {
     GameObject& pivot = e.CreateGameObject("CamPlayer", &car.transform());
-    pivot.SetTag("CamPlayer");
+    pivot.SetTag(tags::kCameraPivot);
     pivot.transform().SetLocalPositionAndRotation(Vector3(0.f), kQuatIdentity);
     GameObject& cam = e.CreateGameObject("Cam", &pivot.transform());
     cam.transform().SetLocalPositionAndRotation(Vector3(0.f, 1.2f, 0.f), kQuatIdentity);

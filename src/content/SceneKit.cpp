@@ -9,6 +9,7 @@
 #include "platform/audio/ClipSynth.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Tags.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -55,7 +56,7 @@ GameObject& SceneKit::SunAndCamera(Engine& engine, const Vector3& cameraPosition
     sun.transform().SetEulerAngles(Vector3(50.f, -30.f, 0.f));
     sun.AddComponent<Light>();
     GameObject& view = engine.CreateGameObject("Main Camera");
-    view.SetTag("MainCamera");
+    view.SetTag(tags::kMainCamera);
     view.transform().SetPosition(cameraPosition);
     view.transform().LookAt(lookAt);
     view.AddComponent<Camera>().farClipPlane = 1500.f;

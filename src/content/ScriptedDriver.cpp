@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/core/Rotation.h"
+#include "platform/core/Tags.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "vehicle/VehicleParent.h"
@@ -33,7 +34,7 @@ void ScriptedDriver::FixedUpdate() {
     wish.boost = k.boost;
 
     if (!car_)
-        if (GameObject* player = engine().FindWithTag("Igrok")) car_ = player->GetComponent<VehicleParent>();
+        if (GameObject* player = engine().FindWithTag(tags::kPlayer)) car_ = player->GetComponent<VehicleParent>();
     const int index = script->IndexAt(time().time);
     if (index != lastKey_) {
         lastKey_ = index;

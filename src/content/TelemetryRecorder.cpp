@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/core/Tags.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/DestructObject.h"
 #include "vehicle/DriveForce.h"
@@ -56,7 +57,7 @@ void TelemetryRecorder::OnDestroy() {
 }
 
 bool TelemetryRecorder::Bind() {
-    GameObject* player = engine().FindWithTag("Igrok");
+    GameObject* player = engine().FindWithTag(tags::kPlayer);
     if (!player || !player->GetComponent<VehicleParent>()) return false;
     std::vector<Ref<VehicleParent>> found{player->GetComponent<VehicleParent>()};
     for (const Ref<VehicleParent>& vp : engine().FindObjectsOfType<VehicleParent>())

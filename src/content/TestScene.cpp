@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/core/Tags.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshBuilder.h"
@@ -47,7 +48,7 @@ void BuildTestScene(Engine& engine) {
     sun.AddComponent<Light>();
 
     GameObject& view = engine.CreateGameObject("Main Camera");
-    view.SetTag("MainCamera");
+    view.SetTag(tags::kMainCamera);
     view.transform().SetPosition(Vector3(7.f, 5.f, -11.f));
     view.transform().LookAt(Vector3(7.f, 0.f, 0.f));
     view.AddComponent<Camera>();

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/core/Tags.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "shell/PrefKeys.h"
@@ -90,7 +91,7 @@ void MobileInput::Start() {
 
 void MobileInput::Update() {
     if (controls && !controls->Gameplay().enabled()) controls->Gameplay().Enable();
-    if (!cam) cam = engine().FindWithTag("CamPlayer");
+    if (!cam) cam = engine().FindWithTag(tags::kCameraPivot);
     if (!smoothFollow) {
         if (GameObject* mainCamera = engine().Find("Main Camera")) {
             smoothFollow = mainCamera->GetComponent<SmoothFollow>();

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/core/Tags.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -57,7 +58,7 @@ void CarColorScrollList::Start() {
 void CarColorScrollList::setSkin(int position) { Show(position, true); }
 
 void CarColorScrollList::Show(int position, bool store) {
-    GameObject* car = engine().FindWithTag("Igrok");
+    GameObject* car = engine().FindWithTag(tags::kPlayer);
     player = car;
     Transform* found = car ? car->transform().Find("Body") : nullptr;
     bodyParent = found ? &found->gameObject() : nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/core/Tags.h"
 #include "platform/core/TimeState.h"
 
 namespace tv {
@@ -24,7 +25,7 @@ void DancePreview::Start() {
     for (const auto& other : engine().FindObjectsOfType<DancePreview>())
         if (other.get() != this) engine().Destroy(other->gameObject());
     base_ = transform().position();
-    if (GameObject* car = engine().FindWithTag("Igrok")) base_ = car->transform().position() + offset;
+    if (GameObject* car = engine().FindWithTag(tags::kPlayer)) base_ = car->transform().position() + offset;
     transform().SetPosition(base_);
     engine().Destroy(gameObject(), std::clamp(static_cast<double>(lifetime), 0.0, 5.0));
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/core/Tags.h"
 #include "platform/net/engine/RoomSession.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -82,10 +83,10 @@ void MobileInputGetNetwork::Awake() {
         GameObject& child = root.GetChild(i)->gameObject();
         if (child.name == "engine") child.SetTag(std::string(kRemoteEngineTag));
         // Lookups of the player's camera pivot must not land on another player's car.
-        if (child.CompareTag("CamPlayer")) child.SetTag("Untagged");
+        if (child.CompareTag(tags::kCameraPivot)) child.SetTag(tags::kUntagged);
     }
     // Nor lookups of the player's car.
-    if (gameObject().CompareTag("Igrok")) gameObject().SetTag("Untagged");
+    if (gameObject().CompareTag(tags::kPlayer)) gameObject().SetTag(tags::kUntagged);
 }
 
 void MobileInputGetNetwork::Start() { setter = engine().FindObjectOfType<MobileInput>(); }

@@ -6,6 +6,7 @@
 #include "online/RemotePosePull.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "platform/core/Tags.h"
 #include "platform/net/engine/NetworkView.h"
 
 namespace tv {
@@ -32,7 +33,7 @@ public:
     static constexpr int kSerializationRate = 15;
     static constexpr int kSendRate = 45;
     /// Tag of the "engine" children of other players' cars.
-    static constexpr std::string_view kRemoteEngineTag = "IgrokMultiplayer";
+    static constexpr std::string_view kRemoteEngineTag = tags::kRemoteEngine;
 
     Ref<Rigidbody> rigidbody;
     /// Received position (world, m) moved on by velocity x lag; until the first update the

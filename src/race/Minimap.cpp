@@ -7,6 +7,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/core/Tags.h"
 #include "platform/core/TimeState.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
@@ -64,7 +65,7 @@ void Minimap::Start() {
 
 void Minimap::FindCars() {
     nextSearch_ = time().time + 1.0;
-    if (GameObject* p = engine().FindWithTag("Igrok"); p && p->GetComponent<VehicleParent>()) player_ = p;
+    if (GameObject* p = engine().FindWithTag(tags::kPlayer); p && p->GetComponent<VehicleParent>()) player_ = p;
     cars_.clear();
     for (auto& car : engine().FindObjectsOfType<VehicleParent>())
         if (&car->gameObject() != player_.get()) cars_.push_back(car);

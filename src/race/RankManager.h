@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Tags.h"
 #include "race/Player.h"
 #include "race/RaceResult.h"
 
@@ -21,7 +22,7 @@ public:
     static void Reflect(TypeBuilder<RankManager>& b);
 
     /// Tag of the player's car; only its laps move the race on.
-    static constexpr const char* kPlayerTag = "Igrok";
+    static constexpr const char* kPlayerTag = tags::kPlayer;
     /// `lap` value of a finish that is still to be shown.
     static constexpr int kLapFinishPending = 100000;
     /// `lap` value once the finish screen is up.

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/core/Rotation.h"
+#include "platform/core/Tags.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -50,7 +51,7 @@ void Restart::Start() {
 void Restart::Update() {
     if (gg) return;
     // The car may be spawned after the race UI; keep looking until it is there.
-    if (GameObject* motor = engine().FindWithTag("IgrokMotor"))
+    if (GameObject* motor = engine().FindWithTag(tags::kPlayerEngine))
         if (Transform* root = motor->transform().parent()) gg = &root->gameObject();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
+#include "platform/core/Tags.h"
 #include "shell/SceneFlow.h"
 
 namespace tv {
@@ -29,7 +30,7 @@ public:
     /// The loading scene every menu-to-drive change goes through.
     static constexpr const char* kLoadingScenePath = SceneFlow::kLoadingScenePath;
     /// Tag of the scene's main camera.
-    static constexpr const char* kMainCameraTag = "MainCamera";
+    static constexpr const char* kMainCameraTag = tags::kMainCamera;
     /// Game seconds after a load before the race clock runs (the start countdown).
     static constexpr double kClockDelay = 5.0;
 

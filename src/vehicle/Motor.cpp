@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/ReflectionBuilder.h"
+#include "platform/core/Tags.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -67,7 +68,7 @@ void Motor::Reflect(TypeBuilder<Motor>& b) {
         .Sequence("AcceptNewDestruction", &Motor::AcceptNewDestruction);
 }
 
-bool Motor::IsPlayerEngine() const { return CompareTag("IgrokMotor"); }
+bool Motor::IsPlayerEngine() const { return CompareTag(tags::kPlayerEngine); }
 
 bool Motor::HasTank() const { return maxBoost > 0.f; }
 
@@ -129,7 +130,7 @@ void Motor::SilenceWarning() {
 
 Camera* Motor::MainCamera() {
     if (!mainCamera_)
-        if (GameObject* cam = engine().FindWithTag("MainCamera")) mainCamera_ = cam->GetComponent<Camera>();
+        if (GameObject* cam = engine().FindWithTag(tags::kMainCamera)) mainCamera_ = cam->GetComponent<Camera>();
     return mainCamera_.get();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/ReflectionBuilder.h"
 #include "platform/core/Rotation.h"
+#include "platform/core/Tags.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
@@ -116,7 +117,7 @@ void VehicleParent::Reflect(TypeBuilder<VehicleParent>& b) {
         .Method("StartCountdown", &VehicleParent::StartCountdown);
 }
 
-bool VehicleParent::IsPlayer() const { return CompareTag("Igrok"); }
+bool VehicleParent::IsPlayer() const { return CompareTag(tags::kPlayer); }
 
 bool VehicleParent::InStartWindow() const { return time().timeSinceLevelLoad < kStartHoldSeconds; }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Tags.h"
 #include "platform/core/Transform.h"
 
 namespace tv {
@@ -119,7 +120,7 @@ private:
 
     Engine* engine_;
     Transform transform_;
-    std::string tag_ = "Untagged";
+    std::string tag_ = tags::kUntagged;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
