@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -79,6 +81,15 @@ struct OnlineRig : FrontDoorRig {
     MultiplayerManager& manager() { return *engine.FindObjectOfType<MultiplayerManager>(); }
     void TypeCode(const std::string& code) {
         for (char c : code) ASSERT_TRUE(Click(std::string("Canvas/RoomCodePanel/Keypad/") + c));
+    }
+    /// From the menu into the map of room `code` through the private-room panel.
+    void JoinIntoMap(const std::string& code) {
+        Load(1);
+        ASSERT_TRUE(RealUntil([&] { return session->IsConnected(); })) << session->problem();
+        ASSERT_TRUE(Click("Canvas/MainPage/PRIVATE ROOM"));
+        TypeCode(code);
+        ASSERT_TRUE(Click("Canvas/RoomCodePanel/JOIN"));
+        ASSERT_TRUE(RealUntil([&] { return engine.activeScene().buildIndex == 2; }, 30));
     }
 };
 
@@ -218,12 +229,7 @@ TEST_F(ManagerFixture, InTheMapEachSeatHasItsSpotAndTheOtherPlayersCarFollowsIts
 
     OnlineRig rig(server->Port(), server->TicketKey(), "me");
     rig.others = {&friendly};
-    rig.Load(1);
-    ASSERT_TRUE(rig.RealUntil([&] { return rig.session->IsConnected(); }));
-    ASSERT_TRUE(rig.Click("Canvas/MainPage/PRIVATE ROOM"));
-    rig.TypeCode("7777");
-    ASSERT_TRUE(rig.Click("Canvas/RoomCodePanel/JOIN"));
-    ASSERT_TRUE(rig.RealUntil([&] { return rig.engine.activeScene().buildIndex == 2; }, 30));
+    ASSERT_NO_FATAL_FAILURE(rig.JoinIntoMap("7777"));
     ASSERT_TRUE(rig.RealUntil([&] { return rig.engine.FindObjectOfType<VehicleMenu>()->newVehicle != nullptr; }));
     EXPECT_EQ(rig.session->seat(), 1);
     EXPECT_EQ(rig.TextOf("Canvas/RoomCode"), "ROOM 7777");
@@ -320,12 +326,7 @@ TEST_F(ManagerFixture, ANetworkedBoxFollowsItsOwnersPoseAndSendsItsOwn) {
     friendly.client.Send(friendly.out, net::kReliable);
     OnlineRig rig(server->Port(), server->TicketKey(), "me");
     rig.others = {&friendly};
-    rig.Load(1);
-    ASSERT_TRUE(rig.RealUntil([&] { return rig.session->IsConnected(); }));
-    ASSERT_TRUE(rig.Click("Canvas/MainPage/PRIVATE ROOM"));
-    rig.TypeCode("6060");
-    ASSERT_TRUE(rig.Click("Canvas/RoomCodePanel/JOIN"));
-    ASSERT_TRUE(rig.RealUntil([&] { return rig.engine.activeScene().buildIndex == 2; }, 30));
+    ASSERT_NO_FATAL_FAILURE(rig.JoinIntoMap("6060"));
     rig.Frames(2);
 
     // The map's box template, as a scene would register it.
@@ -344,7 +345,8 @@ TEST_F(ManagerFixture, ANetworkedBoxFollowsItsOwnersPoseAndSendsItsOwn) {
     friendly.client.Send(friendly.out, net::kReliable);
     std::int32_t view = 0;
     ASSERT_TRUE(rig.RealUntil([&] {
-        for (const auto& m : friendly.Seen(net::Kind::Spawned)) view = Decode<net::Spawned>(m).viewId;
+        for (const auto& m : friendly.Seen(net::Kind::Spawned))
+            if (const auto s = Decode<net::Spawned>(m); s.templateName == "NetBox") view = s.viewId; // not our car
         return view > 0;
     }));
     RigidbodyLagCompensation* copy = nullptr;
@@ -396,6 +398,29 @@ TEST_F(ManagerFixture, ANetworkedBoxFollowsItsOwnersPoseAndSendsItsOwn) {
         ++poses;
     }
     EXPECT_GE(poses, 4);
+}
+
+TEST_F(ManagerFixture, WhenTheServerStopsTheOtherPlayersCarsGoAndOursDrivesOn) {
+    Start();
+    TestPlayer& friendly = InRoom("friend", "3131");
+    net::Write(friendly.out, net::Kind::LoadLevel, net::Count{2});
+    friendly.client.Send(friendly.out, net::kReliable);
+    net::Write(friendly.out, net::SpawnRequest{"Teshka", {30.f, 3.f, 40.f}, {0, 0, 0, 1}});
+    friendly.client.Send(friendly.out, net::kReliable);
+    ASSERT_TRUE(friendly.WaitFor(net::Kind::Spawned));
+    OnlineRig rig(server->Port(), server->TicketKey(), "me");
+    rig.others = {&friendly};
+    ASSERT_NO_FATAL_FAILURE(rig.JoinIntoMap("3131"));
+    const auto views = [&] { return rig.engine.FindObjectsOfType<NetworkView>().size(); };
+    ASSERT_TRUE(rig.RealUntil([&] { return views() == 2; }));
+    EXPECT_EQ(server->Stop(SIGTERM), 0);
+    ASSERT_TRUE(rig.RealUntil([&] { return !rig.session->IsConnected(); }));
+    EXPECT_NE(rig.session->problem().find("the server stops"), std::string::npos) << rig.session->problem();
+    rig.Frames(2);
+    EXPECT_EQ(views(), 1u);
+    GameObject* mine = rig.engine.FindObjectOfType<VehicleMenu>()->newVehicle.get();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(rig.engine.activeScene().buildIndex, 2);
 }
 
 TEST(OnlineMenu, AStaleOnlineFlagOutsideARoomStillGivesTheOfflineCar) {
