@@ -90,7 +90,9 @@ void TireMarkCreate::Update() {
     const auto& rows = GroundSurfaceMaster::surfaceTypesStatic(engine());
     const int row = wheel->contactPoint.surfaceType;
     const bool known = row >= 0 && row < static_cast<int>(rows.size());
-    if (wheel->grounded && !known && !reportedRow_) {
+    // A scene without a surface table (the garage's turntable) has only plain road; a row
+    // missing from a table that exists is a mistake in the data.
+    if (wheel->grounded && !known && !rows.empty() && !reportedRow_) {
         reportedRow_ = true;
         Log::warning("TireMarkCreate on '" + gameObject().name + "': surface type " + std::to_string(row) +
                      " is outside the surface table; marked as plain road");

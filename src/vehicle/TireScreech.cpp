@@ -69,7 +69,7 @@ void TireScreech::Update() {
             surfaceType = w->contactPoint.surfaceType;
             const auto& rows = GroundSurfaceMaster::surfaceTypesStatic(engine());
             const bool known = surfaceType >= 0 && surfaceType < static_cast<int>(rows.size());
-            if (!known && !reportedRow_) {
+            if (!known && !rows.empty() && !reportedRow_) {
                 reportedRow_ = true;
                 Log::warning("TireScreech on '" + gameObject().name + "': surface type " + std::to_string(surfaceType) +
                              " is outside the surface table; heard as plain road");

@@ -7,6 +7,7 @@
 #include "menus/CarMenu.h"
 #include "menus/MenuCanvasChanger.h"
 #include "menus/MenuScrollChanger.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -28,6 +29,14 @@ struct MenuRig : FrontDoorRig {
         return go && go->activeInHierarchy();
     }
 };
+
+TEST(MenuPages, TheCarOnTheTurntableDoesNotReportItsGroundAsBadData) {
+    // The turntable has no surface table; only a row missing from a table is a mistake.
+    LogCapture log;
+    MenuRig rig;
+    rig.Seconds(3.0);
+    EXPECT_FALSE(log.contains("outside the surface table"));
+}
 
 TEST(MenuPages, RaceLeadsThroughTheGarageToTheRaceListAndBackStepByStep) {
     MenuRig rig;
