@@ -48,7 +48,7 @@ public:
         /// throttle sets the engine's target revs, so a part throttle holds about that share
         /// of it (third gear tops out at 23-25 m/s; planned a little above, so the arcs' part
         /// throttle holds a car somewhat below its corner speed).
-        float cornerCruise = 27.f;
+        float cornerCruise = 30.f;
     };
 
     struct Settings {
@@ -67,10 +67,10 @@ public:
         /// Waypoint spacing on corner arcs and on straights, metres (> 0). The driver steers
         /// at the point it heads for; one a little further on the arc turns the car in
         /// earlier, and it runs wide less.
-        float arcSpacing = 10.f;
+        float arcSpacing = 11.f;
         float straightSpacing = 35.f;
         /// Reach radius of a waypoint, metres, on arcs and elsewhere.
-        float arcRadius = 10.f;
+        float arcRadius = 11.f;
         float straightRadius = 12.f;
         /// Largest brake ratio a braking point asks for (> 1): a car that comes in slower
         /// than planned must not brake to a stop.
