@@ -32,7 +32,7 @@ struct RoomsOptions {
     int peersPerAddress = 16;              ///< links at once from one IP address, 1-10000
     double firstMessageWithin = 5;         ///< seconds a new link has to answer the challenge, 0.5-60
 
-    double statsEvery = 0;                 ///< seconds between the load lines in the log, 0 (none) or 1-3600
+    double statsEvery = 0;                 ///< seconds between the load lines in the log, 0-3600 (0: none)
 
     /// The templates a client may create objects from (the online cars and the networked box).
     std::vector<std::string> templates{"Teshka", "TrophyTruck", "Hover", "NetBox"};

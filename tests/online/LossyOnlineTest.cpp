@@ -2,6 +2,7 @@
 // each way with jitter, 5 % lost, 10 % doubled): each still sees the other's car in its paint,
 // once, following its owner.
 #include "support/LossyRelay.h"
+#include "support/JsonFile.h"
 #include "support/RecordsServerProcess.h"
 #include "support/RoomsServerProcess.h"
 #include "support/ScratchFolder.h"
@@ -10,18 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace tv::testing {
 namespace {
-
-nlohmann::json Report(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str().empty() ? nlohmann::json() : nlohmann::json::parse(text.str(), nullptr, false);
-}
 
 TEST(LossyOnline, BehindABadLinkTheOtherCarComesInItsPaintOnceAndFollowsItsOwner) {
     ScratchFolder folder{"lossy-online"};
@@ -45,8 +37,8 @@ TEST(LossyOnline, BehindABadLinkTheOtherCarComesInItsPaintOnceAndFollowsItsOwner
     EXPECT_EQ(WaitProgram(near), 0);
     EXPECT_EQ(WaitProgram(far), 0);
 
-    const auto seenNear = Report(folder.path() / "near.json");
-    const auto seenFar = Report(folder.path() / "far.json");
+    const auto seenNear = ReadJsonFile(folder.path() / "near.json");
+    const auto seenFar = ReadJsonFile(folder.path() / "far.json");
     ASSERT_TRUE(seenNear.is_object() && seenFar.is_object()) << rooms.Output();
     EXPECT_EQ(seenNear["room"], seenFar["room"]);
     EXPECT_EQ(seenFar["scene"], 2);

@@ -1,6 +1,7 @@
 // The random room behind the rewarded advert, end to end: the built servers on loopback and
 // headless game processes that press ONLINE in the menu with the test advert network set to
 // watch the advert through, skip it or fail, each reporting where it ended up.
+#include "support/JsonFile.h"
 #include "support/RecordsServerProcess.h"
 #include "support/RoomsServerProcess.h"
 #include "support/ScratchFolder.h"
@@ -13,18 +14,9 @@
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace tv::testing {
 namespace {
-
-nlohmann::json Report(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str().empty() ? nlohmann::json() : nlohmann::json::parse(text.str(), nullptr, false);
-}
 
 bool Has(const nlohmann::json& events, const std::string& event) {
     return std::find(events.begin(), events.end(), event) != events.end();
@@ -65,7 +57,7 @@ TEST(RandomRoom, OnlyAWatchedAdvertLeadsIntoARandomRoomAndTheMapAndEveryFailureS
     std::string sharedRoom;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto report = Report(folder.path() / (c.name + ".json"));
+        const auto report = ReadJsonFile(folder.path() / (c.name + ".json"));
         ASSERT_TRUE(report.is_object());
         EXPECT_EQ(report["toasts"], nlohmann::json(c.toasts)) << report.dump();
         if (c.inRoom) {
@@ -83,7 +75,7 @@ TEST(RandomRoom, OnlyAWatchedAdvertLeadsIntoARandomRoomAndTheMapAndEveryFailureS
             EXPECT_EQ(report["isMultiplayer"], 0);
         }
     }
-    EXPECT_TRUE(Has(Report(folder.path() / "skipped.json")["ad"], "skipped rewarded-android"));
+    EXPECT_TRUE(Has(ReadJsonFile(folder.path() / "skipped.json")["ad"], "skipped rewarded-android"));
 }
 
 TEST(RandomRoom, ARefusedRandomJoinClosesTheWaitingScreenWithTheServersMessage) {
@@ -114,7 +106,7 @@ TEST(RandomRoom, ARefusedRandomJoinClosesTheWaitingScreenWithTheServersMessage) 
     }
     if (!ended) WaitProgram(pid);
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const auto seen = Report(report);
+    const auto seen = ReadJsonFile(report);
     ASSERT_TRUE(seen.is_object()) << rooms.Output();
     EXPECT_EQ(seen["toasts"], nlohmann::json::array({"The server is full"})) << seen.dump();
     EXPECT_EQ(seen["room"], "");
