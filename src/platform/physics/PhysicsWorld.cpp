@@ -159,7 +159,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     b.world_ = this;
     bodies_.push_back(&b);
     ++bodiesAdded_;
-    byRootStale_ = true;
+    writtenTrees_.MarkStale();
     Transform& t = b.transform();
     const Pose pose{t.position(), t.rotation()};
     b.writtenPose_ = pose;
@@ -203,7 +203,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     if (b.listedWaiting_) waitingBodies_.erase(std::remove(waitingBodies_.begin(), waitingBodies_.end(), &b), waitingBodies_.end());
     b.listedWaiting_ = false;
     b.childrenWait_ = false;
-    byRootStale_ = true;
+    writtenTrees_.MarkStale();
     b.world_ = nullptr;
     structureDirty_ = true;
 }
@@ -225,7 +225,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (c.waiting_) waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), &c), waiting_.end());
     c.waiting_ = false;
     statics_.erase(std::remove(statics_.begin(), statics_.end(), &c), statics_.end());
-    byRootStale_ = true;
+    writtenTrees_.MarkStale();
     c.world_ = nullptr;
 }
 
@@ -371,7 +371,7 @@ void PhysicsWorld::Rebuild() {
     statics_.clear();
     for (Collider* c : colliders_)
         if (!c->body_ && c->ownObjectInWorld_) statics_.push_back(c);
-    byRootStale_ = true;
+    writtenTrees_.MarkStale();
 }
 
 void PhysicsWorld::PlaceTriggers(Rigidbody& b) {
@@ -410,9 +410,10 @@ void PhysicsWorld::SyncTransforms(std::uint32_t layerMask, const Rigidbody* skip
     if (engine_.transformWrites() == seenWrites_) return;
     // Only trees written since the last sync can have moved: every write stamps its root.
     const std::uint64_t since = seenWrites_ == ~std::uint64_t{0} ? 0 : seenWrites_;
-    CollectWritten();
-    if (skipBody && !written_.empty() &&
-        std::all_of(written_.begin(), written_.end(), [skipBody](const RootEntry* e) { return e->body == skipBody; }))
+    writtenTrees_.Collect(engine_, bodies_, statics_);
+    const auto& written = writtenTrees_.written();
+    if (skipBody && !written.empty() &&
+        std::all_of(written.begin(), written.end(), [skipBody](const WrittenTrees::Entry* e) { return e->body == skipBody; }))
         return;
     SyncBodies(since, layerMask);
     SyncStatics(since);
@@ -424,41 +425,6 @@ void PhysicsWorld::SyncTransforms(std::uint32_t layerMask, const Rigidbody* skip
 void PhysicsWorld::MarkWritesSeen() {
     seenWrites_ = engine_.transformWrites();
     engine_.ForgetWrittenRoots();
-}
-
-void PhysicsWorld::RebuildRootIndex() {
-    byRootStale_ = false;
-    byRootHierarchy_ = engine_.hierarchyChanges();
-    byRoot_.clear();
-    lastRoot_ = nullptr;
-    for (Rigidbody* b : bodies_)
-        byRoot_.push_back({&b->transform().root().gameObject(), b, nullptr, byRoot_.size()});
-    for (Collider* c : statics_)
-        byRoot_.push_back({&c->transform().root().gameObject(), nullptr, c, byRoot_.size()});
-    std::sort(byRoot_.begin(), byRoot_.end(), [](const RootEntry& a, const RootEntry& b) {
-        return a.root != b.root ? std::less<const GameObject*>()(a.root, b.root) : a.order < b.order;
-    });
-}
-
-void PhysicsWorld::CollectWritten() {
-    if (byRootStale_ || byRootHierarchy_ != engine_.hierarchyChanges()) RebuildRootIndex();
-    written_.clear();
-    const auto& roots = engine_.writtenRoots();
-    for (const GameObject* root : roots) {
-        // Queries mostly follow a write to the tree the one before them followed.
-        if (root != lastRoot_ || lastRootAt_ >= byRoot_.size() || byRoot_[lastRootAt_].root != root) {
-            lastRootAt_ = static_cast<std::size_t>(
-                std::lower_bound(byRoot_.begin(), byRoot_.end(), root,
-                                 [](const RootEntry& e, const GameObject* r) { return std::less<const GameObject*>()(e.root, r); }) -
-                byRoot_.begin());
-            lastRoot_ = root;
-        }
-        for (auto at = byRoot_.begin() + static_cast<std::ptrdiff_t>(lastRootAt_); at != byRoot_.end() && at->root == root; ++at)
-            written_.push_back(&*at);
-    }
-    // The entries of one tree are in order already.
-    if (roots.size() > 1)
-        std::sort(written_.begin(), written_.end(), [](const RootEntry* a, const RootEntry* b) { return a->order < b->order; });
 }
 
 namespace {
@@ -668,7 +634,7 @@ void PhysicsWorld::SyncWaiting(std::uint32_t layerMask) {
 }
 
 void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
-    for (const RootEntry* e : written_) {
+    for (const WrittenTrees::Entry* e : writtenTrees_.written()) {
         if (!e->body) continue;
         Rigidbody& b = *e->body;
         if (!b.inWorld_ || e->root->transformStamp() <= since) continue;
@@ -714,7 +680,7 @@ void PhysicsWorld::SyncBodies(std::uint64_t since, std::uint32_t layerMask) {
 }
 
 void PhysicsWorld::SyncStatics(std::uint64_t since) {
-    for (const RootEntry* e : written_) {
+    for (const WrittenTrees::Entry* e : writtenTrees_.written()) {
         if (!e->fixed) continue;
         Collider* c = e->fixed;
         if (c->body_ || !c->ownObjectInWorld_ || e->root->transformStamp() <= since) continue;

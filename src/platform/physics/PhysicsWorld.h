@@ -8,6 +8,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/WrittenTrees.h"
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
@@ -133,10 +134,6 @@ private:
     /// After children of `b` moved: bounds, mass properties, wake-up.
     void ChildrenMoved(Rigidbody& b, bool outgrown);
     void SyncStatics(std::uint64_t since);
-    /// Lists the bodies and static colliders in the trees written since the last sync, in
-    /// the order of bodies_ and statics_.
-    void CollectWritten();
-    void RebuildRootIndex();
     /// The writes so far are in the world (or were the world's own).
     void MarkWritesSeen();
     /// Whether the broadphase bounds of `body` still hold child `index` where it now is.
@@ -163,20 +160,8 @@ private:
     std::vector<Collider*> statics_;  // colliders with their own object and no body
     std::vector<Joint*> joints_;
     std::vector<Rigidbody*> touched_;  // scratch
-    // The bodies and static colliders by the root of their tree, rebuilt when either list or
-    // the hierarchy changes, so a sync visits only the trees written since the last one.
-    struct RootEntry {
-        const GameObject* root;
-        Rigidbody* body;    // or null for a static collider
-        Collider* fixed;
-        std::size_t order;  // bodies_ first, then statics_
-    };
-    std::vector<RootEntry> byRoot_;
-    std::vector<const RootEntry*> written_;  // scratch
-    const GameObject* lastRoot_ = nullptr;  // the root looked up last, at byRoot_[lastRootAt_]
-    std::size_t lastRootAt_ = 0;
-    bool byRootStale_ = true;
-    std::uint64_t byRootHierarchy_ = 0;
+    // The bodies and static colliders by the root of their tree (see WrittenTrees).
+    WrittenTrees writtenTrees_;
     std::vector<Collider*> waiting_;   // moved child colliders not yet placed (see SyncTransforms)
     std::vector<Rigidbody*> waitingBodies_;  // bodies waiting whole (see Rigidbody::childrenWait_)
     std::uint32_t waitingLayers_ = 0;  // layers of the waiting colliders and whole-waiting bodies' children
