@@ -60,15 +60,11 @@ bool TriangleInReach(const ChildReach& c, const btVector3& v0, const btVector3& 
     thi.setMax(v2);
     if (!TestAabbAgainstAabb2(tlo, thi, c.lo, c.hi)) return false;
     if (c.planeReach <= 0) return true;
-    btVector3 n;
-    if (unitNormal) {
-        n = *unitNormal;
-    } else {
-        const btVector3 e1 = v1 - v0, e2 = v2 - v0;
-        n = e1.cross(e2);
-        if (!(n.length2() > btScalar(1e-8) * e1.length2() * e2.length2())) return true;
-        n.normalize();
-    }
+    const btVector3 e1 = v1 - v0, e2 = v2 - v0;
+    btVector3 n = e1.cross(e2);
+    if (!(n.length2() > btScalar(1e-8) * e1.length2() * e2.length2())) return true;
+    if (unitNormal) n = *unitNormal;
+    else n.normalize();
     const btVector3 local = n * c.pose.getBasis();  // n in the child's axes
     const btScalar above = (c.pose(c.shape->localGetSupportingVertex(-local)) - v0).dot(n);
     if (above > c.planeReach) return false;
