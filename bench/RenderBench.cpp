@@ -328,6 +328,7 @@ public:
                 MeshRenderer& r = go.AddComponent<MeshRenderer>();
                 r.castShadows = false;
                 r.SetMaterial(rubber);
+                strips_.push_back(&r);
                 auto mesh = std::make_shared<Mesh>();
                 mesh->dynamic = true;
                 mesh->positions.assign(2 * kEdges, Vector3(0.f));
@@ -361,6 +362,10 @@ public:
     /// Puts every mark (the ring and the strips) on the screen or takes it off.
     void Show(bool shown) {
         for (GameObject* go : objects_) go->SetActive(shown);
+    }
+    /// Strips drawn a material at a time (as the game's strips are) or one draw each.
+    void MergeStrips(bool merged) {
+        for (MeshRenderer* r : strips_) r->mergeDraws = merged;
     }
 
 private:
@@ -417,6 +422,7 @@ private:
     Skidmarks* skid_ = nullptr;
     std::vector<Wheel> wheels_;
     std::vector<GameObject*> objects_;
+    std::vector<MeshRenderer*> strips_;
 };
 
 struct Summary {
@@ -466,8 +472,9 @@ double ThreadCpuMilliseconds() {
 
 struct Samples {
     std::vector<double> frame, shadow, main, post, ui;
-    /// With marks: the frames drawn with the marks taken away (every other frame).
-    std::vector<double> frameWithout;
+    /// With marks: the frames drawn with the marks taken away (every other frame), and the
+    /// frames with marks whose strips are drawn one call each (every fourth frame).
+    std::vector<double> frameWithout, frameUnmerged;
     double drawCalls = 0, triangles = 0;
     /// CPU time per timed frame of all threads, and of the main thread, milliseconds.
     double cpuPerFrame = 0;
@@ -493,7 +500,11 @@ Samples Run(Engine& engine, DesktopRenderer& renderer, Scene& scene, const Optio
         const float t = timed ? static_cast<float>(i - o.warmup) / static_cast<float>(o.frames)
                               : static_cast<float>(i) / static_cast<float>(o.warmup);
         const bool shown = marks && i % 2 == 0;
-        if (marks) marks->Show(shown);
+        const bool unmerged = shown && i % 4 == 2;
+        if (marks) {
+            marks->Show(shown);
+            marks->MergeStrips(!unmerged);
+        }
         const auto start = Clock::now();
         Pose(scene, t);
         if (shown) marks->Lay(2.f / 60.f);
@@ -509,6 +520,10 @@ Samples Run(Engine& engine, DesktopRenderer& renderer, Scene& scene, const Optio
         // not matter over a loop of hundreds.
         if (marks && !shown) {
             s.frameWithout.push_back(ms);
+            continue;
+        }
+        if (unmerged) {
+            s.frameUnmerged.push_back(ms);
             continue;
         }
         const RenderStats& st = renderer.stats();
@@ -627,15 +642,20 @@ int main(int argc, char** argv) {
         MarkLayer layer(engine, scene);
         Options withMarks = o;
         withMarks.warmup = std::max(o.warmup, 720);
-        withMarks.frames = 2 * o.frames;
+        withMarks.frames = 4 * o.frames;
         withMarks.screenshot.clear();
         const Samples marked = Run(engine, renderer, scene, withMarks, false, &layer);
         std::printf("\nrun 3, whole frames, every other one with marks (a full ring of 2560 sections, about "
-                    "6 strips a wheel), %d frames each:\n", o.frames);
+                    "6 strips a wheel; of those, every other one with the strips drawn one call each), "
+                    "%d frames with marks, %d without:\n", 2 * o.frames, 2 * o.frames);
         PrintRow("marks", marked.frame);
+        PrintRow("one each", marked.frameUnmerged);
         PrintRow("none", marked.frameWithout);
         std::printf("  with marks: draw calls %.0f, triangles %.0f per frame\n", marked.drawCalls, marked.triangles);
         const double with = Summarise(marked.frame).median, none = Summarise(marked.frameWithout).median;
+        const double each = Summarise(marked.frameUnmerged).median;
+        std::printf("strips one draw each: median %.2f ms against %.2f ms without: %+.1f %%\n", each, none,
+                    100.0 * (each / none - 1.0));
         std::printf("marks: median %.2f ms against %.2f ms without: %+.1f %% (%s)\n", with, none,
                     100.0 * (with / none - 1.0), with <= none * 1.1 ? "within 10 %" : "OVER 10 %");
         std::printf("load after marks: %s\n", LoadAverage().c_str());

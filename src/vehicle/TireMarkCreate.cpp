@@ -224,6 +224,8 @@ GameObject& TireMarkCreate::NewStrip(Transform* ground, const char* name) {
     strip.AddComponent<TireMark>().colors.reserve(n);
     MeshRenderer& r = strip.AddComponent<MeshRenderer>();
     r.castShadows = false;
+    // Many short strips of a few looks: drawn a look at a time rather than a strip at a time.
+    r.mergeDraws = true;
     r.materials.reserve(1);
     auto mesh = std::make_shared<Mesh>();
     mesh->dynamic = true;

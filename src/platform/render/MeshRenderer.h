@@ -19,6 +19,11 @@ public:
     bool castShadows = true;
     /// Whether shadows darken this mesh.
     bool receiveShadows = true;
+    /// May be drawn in one call with the other renderers of its material, layer and shadow
+    /// flags that set this too (see DrawMerger): for many small meshes, such as tyre-mark
+    /// strips, whose order among each other does not matter. Their vertices are carried
+    /// into world space on the CPU whenever they change, so only for small meshes.
+    bool mergeDraws = false;
 
     /// The first material, or null.
     std::shared_ptr<Material> material() const { return materials.empty() ? nullptr : materials.front(); }

@@ -181,6 +181,7 @@ void DesktopRenderer::CollectGarbage() {
 
 void DesktopRenderer::Collect(Engine& engine, const Camera& camera, std::vector<DrawItem>& out) {
     const Vector3 eye = camera.transform().position();
+    merger_.BeginPass();
     for (const auto& go : engine.objects()) {
         if (go->destroyRequested() || !go->activeInHierarchy()) continue;
         if (((static_cast<unsigned>(camera.cullingMask) >> go->layer()) & 1u) == 0) continue;
@@ -188,6 +189,17 @@ void DesktopRenderer::Collect(Engine& engine, const Camera& camera, std::vector<
         if (!r || !r->enabled()) continue;
         const MeshFilter* f = go->GetComponent<MeshFilter>().get();
         if (!f || !f->mesh || f->mesh->indices.empty()) continue;
+        if (r->mergeDraws) {
+            DrawMerger::Candidate c;
+            c.id = r;
+            c.mesh = &f->mesh;
+            c.materials = &r->materials;
+            c.model = go->transform().localToWorldMatrix();
+            c.layer = go->layer();
+            c.castShadows = r->castShadows;
+            c.receiveShadows = r->receiveShadows;
+            if (merger_.Offer(c)) continue;
+        }
         GlMesh* gpu = Upload(f->mesh);
         if (!gpu) continue;
         DrawItem item;
@@ -237,6 +249,29 @@ void DesktopRenderer::Batch(const Camera& camera, std::vector<DrawItem>& items) 
         item.bounds = b->bounds;
         item.solid = true;
         Place(item, eye);
+        items.push_back(item);
+    }
+}
+
+void DesktopRenderer::AddMerged(const Camera& camera, std::vector<DrawItem>& items) {
+    merger_.EndPass();
+    const Vector3 eye = camera.transform().position();
+    for (const DrawMerger::Look* look : merger_.drawn()) {
+        GlMesh* gpu = Upload(look->mesh);
+        if (!gpu) continue;
+        DrawItem item;
+        item.gpu = gpu;
+        item.subMeshes = &kNoSubMeshes;
+        item.materials = &look->materials;
+        item.source = &look->mesh;
+        item.layer = look->layer;
+        item.castShadows = look->castShadows;
+        item.receiveShadows = look->receiveShadows;
+        item.bounds = look->bounds;
+        Place(item, eye);
+        // Merged members lie on the ground, under whatever else is see-through: blended
+        // before it, as the farthest of them would be.
+        item.distance = item.farDistance;
         items.push_back(item);
     }
 }
@@ -567,6 +602,7 @@ void DesktopRenderer::RenderCamera(Engine& engine, Component& component) {
     items.clear();
     Collect(engine, *camera, items);
     Batch(*camera, items);
+    AddMerged(*camera, items);
     const Light* light = MainLight(engine);
     const auto settingsRef = engine.FindObjectOfType<RenderSettings>();
     const RenderEnvironment env = settingsRef ? settingsRef->environment : RenderEnvironment{};

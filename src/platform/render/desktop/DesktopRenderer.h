@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/render/DrawMerger.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/desktop/DebugOverlay.h"
@@ -141,6 +142,8 @@ private:
     void Collect(Engine& engine, const Camera& camera, std::vector<DrawItem>& out);
     /// Replaces the renderers that are drawn as part of a static batch by the batches.
     void Batch(const Camera& camera, std::vector<DrawItem>& items);
+    /// Adds the merged draws of the renderers Collect handed to merger_.
+    void AddMerged(const Camera& camera, std::vector<DrawItem>& items);
     const Light* MainLight(Engine& engine) const;
     bool ShadowPass(const Camera& camera, const Light& light, const std::vector<DrawItem>& items, Matrix4& lightViewProj);
     void DrawSky(const Matrix4& viewProj, const RenderEnvironment& env, const Vector3& sunDirection, const Color& sun);
@@ -197,6 +200,7 @@ private:
     bool windowHasDepth_ = false;
     std::vector<DrawItem> items_;
     StaticBatcher batcher_;
+    DrawMerger merger_;
     /// The current camera's view volume.
     Frustum viewFrustum_;
     std::vector<SubMesh> ranges_;

@@ -118,6 +118,60 @@ TEST_F(OffscreenRender, ADynamicMeshEditedInOnePlaceDrawsTheEdit) {
     EXPECT_GT(p.At(Screen(right)).g, 0.8f);
 }
 
+// Strips of one look are drawn in one call, each where it lies: one on a moving platform
+// moves with it, and one no longer drawn leaves the others in place.
+TEST_F(OffscreenRender, MergedStripsDrawInOneCallWhereTheyLie) {
+    auto look = std::make_shared<Material>("strip", Color{1.f, 1.f, 1.f, 1.f});
+    look->lit = false;
+    look->transparent = true;
+    look->doubleSided = true;
+    // The grey ground is bright in blue too: a strip's pixel is blue and not red.
+    const auto isBlue = [](const Color& c) { return c.b > 0.8f && c.r < 0.3f; };
+    const auto strip = [&](GameObject& go) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->dynamic = true;
+        for (const Vector3 corner : {Vector3(-0.6f, 0.02f, -0.6f), Vector3(0.6f, 0.02f, -0.6f),
+                                     Vector3(-0.6f, 0.02f, 0.6f), Vector3(0.6f, 0.02f, 0.6f)}) {
+            mesh->positions.push_back(corner);
+            mesh->normals.push_back(kVectorUp);
+            mesh->colors.push_back(Color{0.f, 0.f, 1.f, 1.f});
+        }
+        mesh->indices = {0, 2, 1, 2, 3, 1};
+        go.AddComponent<MeshFilter>().mesh = mesh;
+        MeshRenderer& r = go.AddComponent<MeshRenderer>();
+        r.SetMaterial(look);
+        r.castShadows = false;
+        return &r;
+    };
+    GameObject& platform = engine->CreateGameObject("Platform");
+    platform.transform().SetPosition({-2.f, 0.f, 0.f});
+    GameObject& onPlatform = engine->CreateGameObject("Tire Mark");
+    onPlatform.transform().SetParent(&platform.transform(), false);
+    GameObject& onGround = engine->CreateGameObject("Tire Mark");
+    onGround.transform().SetPosition({2.f, 0.f, 0.f});
+    MeshRenderer* a = strip(onPlatform);
+    MeshRenderer* b = strip(onGround);
+
+    Frame();
+    const int separate = renderer->stats().drawCalls;
+    a->mergeDraws = b->mergeDraws = true;
+    Pixels p = Frame();
+    EXPECT_EQ(renderer->stats().drawCalls, separate - 1) << "two strips, one draw";
+    EXPECT_TRUE(isBlue(p.At(Screen({-2.f, 0.02f, 0.f}))));
+    EXPECT_TRUE(isBlue(p.At(Screen({2.f, 0.02f, 0.f}))));
+
+    platform.transform().SetPosition({-2.f, 0.f, 3.f});
+    p = Frame();
+    EXPECT_TRUE(isBlue(p.At(Screen({-2.f, 0.02f, 3.f})))) << "the strip went with its platform";
+    EXPECT_FALSE(isBlue(p.At(Screen({-2.f, 0.02f, 0.f})))) << "and is not left behind";
+    EXPECT_TRUE(isBlue(p.At(Screen({2.f, 0.02f, 0.f}))));
+
+    b->SetEnabled(false);
+    p = Frame();
+    EXPECT_FALSE(isBlue(p.At(Screen({2.f, 0.02f, 0.f})))) << "a strip no longer drawn is gone from the draw";
+    EXPECT_TRUE(isBlue(p.At(Screen({-2.f, 0.02f, 3.f}))));
+}
+
 TEST_F(OffscreenRender, ImageIsNotBlank) {
     const Pixels p = Frame();
     std::set<std::uint32_t> colours;
