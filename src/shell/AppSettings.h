@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Tags.h"
+#include "shell/RaceClock.h"
 #include "shell/SceneFlow.h"
 
 namespace tv {
@@ -21,7 +22,9 @@ class Text;
 /// The application shell of a scene: the navigation between scenes (through the loading
 /// scene, with the target and the game mode in the preferences), the smoothed frame time,
 /// dynamic resolution, the race clock and the debug text. One per scene that needs it; it
-/// does not outlive its scene.
+/// does not outlive its scene. The operations and fields keep their names here, where scenes
+/// bind them; the work behind them is done by ShellNavigation, FrameTiming,
+/// DynamicResolution, RaceClock and DebugText.
 class AppSettings : public Component {
     TV_COMPONENT(AppSettings, Component)
 public:
@@ -32,7 +35,7 @@ public:
     /// Tag of the scene's main camera.
     static constexpr const char* kMainCameraTag = tags::kMainCamera;
     /// Game seconds after a load before the race clock runs (the start countdown).
-    static constexpr double kClockDelay = 5.0;
+    static constexpr double kClockDelay = RaceClock::kClockDelay;
 
     /// Class-wide values of one engine.
     struct Shared {
@@ -152,7 +155,6 @@ public:
 
 private:
     void CaptureMainCamera();
-    void LoadThroughLoadingScene(int buildIndex);
     void ShowPage(const Ref<GameObject>& page, const char* field, bool shown);
 
     /// Handle of the before-camera-render hook while enabled; 0 when none.
