@@ -8,15 +8,6 @@
 
 namespace tv {
 
-namespace {
-struct Vertex {
-    float position[3];
-    float normal[3];
-    float color[4];
-    float uv[2];
-};
-} // namespace
-
 GlMesh::GlMesh() {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -46,7 +37,8 @@ bool GlMesh::Upload(const Mesh& mesh, std::size_t clusterFrom) {
     uploadedVersion = mesh.version();
     valid = mesh.Validate().empty();
     if (!valid) return false;
-    std::vector<Vertex> v(mesh.positions.size());
+    std::vector<Vertex>& v = staging_;
+    v.resize(mesh.positions.size());
     bounds = Bounds{};
     for (std::size_t i = 0; i < v.size(); ++i) {
         const Vector3& p = mesh.positions[i];
@@ -82,6 +74,7 @@ bool GlMesh::Upload(const Mesh& mesh, std::size_t clusterFrom) {
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
     }
     glBindVertexArray(0);
+    if (!mesh.dynamic) staging_ = {};  // sent once: no need to keep a copy
     indexCount = static_cast<std::uint32_t>(mesh.indices.size());
     vertexCount_ = mesh.positions.size();
     return true;
@@ -95,7 +88,8 @@ bool GlMesh::UploadVertexRange(const Mesh& mesh, std::size_t first, std::size_t 
         return false;
     uploadedVersion = mesh.version();
     if (count == 0) return true;
-    std::vector<Vertex> v(count);
+    std::vector<Vertex>& v = staging_;
+    v.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = first + k;
         const Vector3& p = mesh.positions[i];

@@ -46,6 +46,15 @@ public:
     std::vector<MeshClusters::Cluster> clusters;
 
 private:
+    struct Vertex {
+        float position[3];
+        float normal[3];
+        float color[4];
+        float uv[2];
+    };
+    /// The interleaved vertices of the last upload; kept so a dynamic mesh sent again and
+    /// again allocates nothing once it has grown to its working size.
+    std::vector<Vertex> staging_;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::size_t vertexCount_ = 0;
     std::size_t vertexCapacity_ = 0, indexCapacity_ = 0;
