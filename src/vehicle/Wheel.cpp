@@ -28,6 +28,7 @@
 #include "vehicle/Suspension.h"
 #include "vehicle/TimeMaster.h"
 #include "vehicle/VehicleParent.h"
+#include "vehicle/WheelLook.h"
 
 namespace tv {
 
@@ -302,10 +303,7 @@ void Wheel::FixedUpdate() {
         if (airLeakTime > 1000.f && tirePressure == 0.f) {
             popped = true;
             airLeakTime = -1.f;
-            if (AudioSource* s = impactSnd.get(); s && tirePopClip) {
-                s->PlayOneShot(tirePopClip);
-                s->pitch = 1.f;
-            }
+            WheelSounds::Pop(*this);
         }
     }
 }
@@ -352,17 +350,7 @@ void Wheel::GetWheelContact(float dt, const Step& step) {
     }
 
     const RaycastHit& hit = *best;
-    if (!grounded) {
-        if (AudioSource* s = impactSnd.get(); s && !s->isPlaying()) {
-            const float volume = std::fmin(airTime * airTime, 1.f);
-            if (popped && rimHitClip) {
-                s->PlayOneShot(rimHitClip, volume);
-            } else if (!popped && !tireHitClips.empty()) {
-                const int i = engine().effectsRandom().Range(0, static_cast<int>(tireHitClips.size()));
-                if (tireHitClips[i]) s->PlayOneShot(tireHitClips[i], volume);
-            }
-        }
-    }
+    if (!grounded) WheelSounds::Landing(*this, airTime);
 
     grounded = true;
     contactPoint.distance = hit.distance - actualRadius;
@@ -570,81 +558,13 @@ void Wheel::ApplyFriction(const Step& step) {
 
 // ---- per frame ----
 
-void Wheel::Update() {
-    const Suspension* susp = suspensionParent.get();
-    if (!susp || !tr) return;
-    const Suspension& sus = *susp;
-    const float a = (math::Sign(sus.steerAngle) == sus.flippedSideFactor) ? sus.ackermannFactor : -sus.ackermannFactor;
-    const Vector3 angles(sus.camberAngle + sus.flippedSideFactor * sus.steerAngle * sus.casterAngle,
-                         (1.f + a) * sus.steerDegrees - sus.flippedSideFactor * sus.toeAngle, 0.f);
-    // Rear wheels, and front wheels between steering moves, ask for the rotation they already
-    // have; the transform leaves such a write alone. The same angles, bit for bit, make the
-    // same rotation, so it is only worked out again when one of them moved.
-    const auto ax = std::bit_cast<std::uint32_t>(angles.x);
-    const auto ay = std::bit_cast<std::uint32_t>(angles.y);
-    if (!steer_.known || ax != steer_.xBits || ay != steer_.yBits) {
-        steer_.rotation = math::Euler(angles.x, angles.y, 0.f);
-        steer_.xBits = ax;
-        steer_.yBits = ay;
-        steer_.known = true;
-    }
-    tr->SetLocalRotation(steer_.rotation);
-
-    const float frameTime = static_cast<float>(time().deltaTime);
-    if (GameObject* r = rim.get()) {
-        Transform& rt = r->transform();
-        rt.SetLocalRotation(rt.localRotation() * math::Euler(0.f, 0.f, currentRPM * sus.flippedSideFactor * frameTime));
-        if (damage > 0.f) {
-            const Vector3 e = rt.localEulerAngles();
-            const float d = math::Clamp(damage, 0.f, 10.f);
-            const float z = e.z * math::kDeg2Rad;
-            rt.SetLocalEulerAngles(Vector3(std::sin(-z) * d, std::cos(-z) * d, e.z));
-        } else if (const Quaternion& q = rt.localRotation(); q.x != 0.f || q.y != 0.f) {
-            // A rim turning about its axle alone has no x or y angle to clear (and spinning
-            // a pure roll keeps it one exactly).
-            const Vector3 e = rt.localEulerAngles();
-            if (e.x != 0.f || e.y != 0.f) rt.SetLocalEulerAngles(Vector3(0.f, 0.f, e.z));
-        }
-    }
-
-    if (deformAmount > 0.f && tireMat && connected && tireMat->HasProperty("_DeformNormal")) {
-        Vector4 value(0.f);
-        if (grounded) {
-            const Vector3 n = contactPoint.normal *
-                              std::fmax(-10.f * sus.penetration * (1.f - sus.compression), 1.f - tirePressure) * deformAmount;
-            value = Vector4(n.x, n.y, n.z, 0.f);
-        }
-        tireMat->SetVector("_DeformNormal", value);
-    }
-
-    if (rimMat && rimMat->HasProperty("_EmissionColor")) {
-        float target = 0.f;
-        if (connected && !GroundSurfaceMaster::surfaceTypesStatic(engine()).empty()) {
-            const int row = contactPoint.surfaceType;
-            if (row >= 0 && row < static_cast<int>(GroundSurfaceMaster::surfaceTypesStatic(engine()).size()) &&
-                GroundSurfaceMaster::surfaceTypesStatic(engine())[row].leaveSparks)
-                target = std::fabs(F::MaxAbs({forwardSlip, sidewaysSlip}));
-        }
-        if (popped) {
-            glowAmount = Towards(glowAmount, target, frameTime * (target > glowAmount ? 2.f : 0.2f));
-            const float g = glowAmount;
-            const float t = math::Clamp01(g * rimGlow);
-            rimMat->SetColor("_EmissionColor", Color{g * t, g * 0.5f * t, 0.f, 1.f});
-        } else {
-            glowAmount = 0.f;
-            rimMat->SetColor("_EmissionColor", Color{0.f, 0.f, 0.f, 1.f});
-        }
-    }
-}
+void Wheel::Update() { look_.Update(*this); }
 
 // ---- tire and attachment ----
 
 void Wheel::Deflate() {
     airLeakTime = 0.f;
-    if (AudioSource* s = impactSnd.get(); s && tireAirClip) {
-        s->PlayOneShot(tireAirClip);
-        s->pitch = 1.f;
-    }
+    WheelSounds::AirLeak(*this);
 }
 
 void Wheel::FixTire() {

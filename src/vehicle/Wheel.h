@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "vehicle/WheelLook.h"
 #include "platform/core/Curve.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Mathf.h"
@@ -171,15 +172,8 @@ private:
     // Per-step state of the wheel's own, kept here next to the public per-step fields above:
     // what a step reads and writes then sits on few cache lines, the settings and parts
     // touched only now and then come after it.
-    /// The steering rotation last written in Update and the angles it was made from.
-    struct SteerRotation {
-        std::uint32_t xBits = 0;
-        std::uint32_t yBits = 0;
-        Quaternion rotation{1.f, 0.f, 0.f, 0.f};
-        bool known = false;
-    };
-
-    SteerRotation steer_;
+    /// The per-frame looks: steering pose, rim, tyre and glow.
+    WheelLook look_;
     /// The car body's put-down count at the last step: a change means the car was put down.
     std::uint32_t seenPutDowns_ = 0;
     std::vector<RaycastHit> hits_;
