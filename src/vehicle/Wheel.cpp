@@ -1,6 +1,5 @@
 #include "vehicle/Wheel.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
