@@ -14,7 +14,7 @@
 namespace tv {
 
 void DriveOptions::Register(CLI::App& app) {
-    app.add_option("--car", car, "Player car: TrophyTruck or Teshka (default: the PlayerCar preference), or the test car Hover");
+    app.add_option("--car", car, "Player car: TrophyTruck or Teshka (default: the PlayerCar preference), or the test cars Hover and Bike");
     app.add_option("--drive", driveScript,
                    "Drive script (JSON array of {t, accel, brake, steer, ebrake, boost}) for the player's car");
     app.add_option("--telemetry", telemetry, "Write one CSV row per physics step and car to this file");
@@ -27,7 +27,7 @@ void DriveOptions::Register(CLI::App& app) {
 
 bool DriveOptions::Resolve(ContentOptions& out) const {
     if (!car.empty() && CarCatalog::IndexOf(car) < 0 && !CarCatalog::IsTestCar(car)) {
-        std::fprintf(stderr, "torvane: --car %s: no such car (TrophyTruck, Teshka, or the test car Hover)\n", car.c_str());
+        std::fprintf(stderr, "torvane: --car %s: no such car (TrophyTruck, Teshka, or the test cars Hover and Bike)\n", car.c_str());
         return false;
     }
     out.car = car;

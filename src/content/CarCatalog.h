@@ -25,7 +25,7 @@ public:
     /// -1 for an unknown name.
     static int IndexOf(std::string_view name);
     /// Cars for test drives only (the proving ground, free ride): never a "PlayerCar" index.
-    static constexpr std::string_view kTestCarNames[] = {"Hover"};
+    static constexpr std::string_view kTestCarNames[] = {"Hover", "Bike"};
     static bool IsTestCar(std::string_view name);
 
     explicit CarCatalog(Engine& engine) : engine_(engine) {}
