@@ -400,6 +400,52 @@ TEST_F(ManagerFixture, ANetworkedBoxFollowsItsOwnersPoseAndSendsItsOwn) {
     EXPECT_GE(poses, 4);
 }
 
+TEST_F(ManagerFixture, WhatTheGameSaysWaitsForTheSendBeatWhichRunsThreeTimesAsOftenAsTheUpdates) {
+    Start();
+    TestPlayer& friendly = InRoom("friend", "5050");
+    net::Write(friendly.out, net::Kind::LoadLevel, net::Count{2});
+    friendly.client.Send(friendly.out, net::kReliable);
+    OnlineRig rig(server->Port(), server->TicketKey(), "me");
+    rig.others = {&friendly};
+    ASSERT_NO_FATAL_FAILURE(rig.JoinIntoMap("5050"));
+    ASSERT_TRUE(rig.RealUntil([&] { return rig.engine.FindObjectOfType<VehicleMenu>()->newVehicle != nullptr; }));
+    ASSERT_TRUE(rig.RealUntil([&] { return rig.session->NetworkTime() > 0; }));
+
+    // Over a few seconds of network time (the rig's frames come about 100 a second): beats at
+    // the send rate, not one a frame, and the updates among them at the serialisation rate.
+    rig.RealSeconds(0.5);
+    friendly.seen.clear();
+    const int beats = rig.session->sendBeats();
+    const int sent = rig.session->messagesSent();
+    const double from = rig.session->NetworkTime();
+    rig.RealSeconds(3.0);
+    const double span = rig.session->NetworkTime() - from;
+    ASSERT_GT(span, 2.5);
+    const double beatsPerSecond = (rig.session->sendBeats() - beats) / span;
+    const double updatesPerSecond = (rig.session->messagesSent() - sent) / span;
+    EXPECT_GE(beatsPerSecond, 30.0);
+    EXPECT_LE(beatsPerSecond, MobileInputGetNetwork::kSendRate + 1.0);
+    EXPECT_GE(updatesPerSecond, MobileInputGetNetwork::kSerializationRate - 2.0);
+    EXPECT_LE(updatesPerSecond, MobileInputGetNetwork::kSerializationRate + 1.0);
+    friendly.Pump(50);
+    EXPECT_GE(static_cast<int>(friendly.Seen(net::Kind::Update).size()), rig.session->messagesSent() - sent - 2)
+        << "every message a beat sent reached the other player";
+
+    // A request written between beats is held until the next one, then answered.
+    GameObject& box = rig.engine.CreateGameObject("NetBox");
+    box.AddComponent<NetworkView>();
+    auto made = std::make_shared<const ObjectTemplate>(ObjectTemplate::Capture(box));
+    rig.engine.DestroyImmediate(box);
+    rig.session->RegisterTemplate("NetBox", made);
+    GameObject* ours = nullptr;
+    const int before = rig.session->sendBeats();
+    ASSERT_TRUE(rig.session->Instantiate("NetBox", Vector3(5.f, 30.f, 5.f), kQuatIdentity,
+                                         [&](GameObject& go) { ours = &go; }));
+    EXPECT_GE(rig.session->MessagesWaiting(), 1);
+    ASSERT_TRUE(rig.RealUntil([&] { return ours != nullptr; }));
+    EXPECT_GT(rig.session->sendBeats(), before);
+}
+
 TEST_F(ManagerFixture, WhenTheServerStopsTheOtherPlayersCarsGoAndOursDrivesOn) {
     Start();
     TestPlayer& friendly = InRoom("friend", "3131");

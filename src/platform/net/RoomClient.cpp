@@ -151,19 +151,49 @@ std::optional<RoomClient::Message> RoomClient::Poll() {
     return message;
 }
 
-void RoomClient::Send(const WireWriter& out, net::Channel channel) {
-    if (!peer_ || disconnected_) return;
+bool RoomClient::Hand(const std::uint8_t* data, std::size_t size, net::Channel channel) {
+    if (!peer_ || disconnected_) return false;
     const enet_uint32 flags = channel == net::kReliable ? ENET_PACKET_FLAG_RELIABLE : 0;
-    ENetPacket* packet = enet_packet_create(out.Data().data(), out.Size(), flags);
-    if (enet_peer_send(peer_, channel, packet) != 0) enet_packet_destroy(packet);
-    // Out now rather than at the next service: updates leave when they are made.
-    enet_host_flush(host_);
+    ENetPacket* packet = enet_packet_create(data, size, flags);
+    if (!packet) return false;
+    if (enet_peer_send(peer_, channel, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+void RoomClient::Send(const WireWriter& out, net::Channel channel) {
+    // Out now rather than at the next service: the handshake and the clock's pings must
+    // not wait for the game's send beat (a ping held back would read as a longer trip).
+    if (Hand(out.Data().data(), out.Size(), channel)) enet_host_flush(host_);
+}
+
+void RoomClient::Queue(const WireWriter& out, net::Channel channel) {
+    if (!peer_ || disconnected_) return;
+    heldBytes_.insert(heldBytes_.end(), out.Data().begin(), out.Data().end());
+    held_.push_back({static_cast<std::uint32_t>(out.Size()), channel});
+}
+
+int RoomClient::SendQueued() {
+    int sent = 0;
+    std::size_t at = 0;
+    for (const Held& h : held_) {
+        if (Hand(heldBytes_.data() + at, h.size, h.channel)) ++sent;
+        at += h.size;
+    }
+    held_.clear();
+    heldBytes_.clear();
+    if (sent > 0) enet_host_flush(host_);
+    return sent;
 }
 
 double RoomClient::NetworkTime() { return clock_.Now(LocalSeconds()); }
 
 void RoomClient::Disconnect() {
     if (!peer_ || disconnected_) return;
+    // What the game said last (leaving its room) goes ahead of the goodbye.
+    SendQueued();
     enet_peer_disconnect(peer_, 0);
     // Let the goodbye out (bounded) so the server drops the player at once, not at its timeout.
     ENetEvent event;

@@ -45,8 +45,16 @@ public:
     /// Why the link ended or could not start ("refused: ...", "lost the server", ...).
     const std::string& Problem() const { return problem_; }
 
-    /// Sends the message in `out` on `channel` (reliable on the reliable channel).
+    /// Sends the message in `out` on `channel` (reliable on the reliable channel) at once.
     void Send(const WireWriter& out, net::Channel channel);
+    /// Holds a copy of the message in `out` for `channel` until the next SendQueued, so the
+    /// game's messages leave on its send beat rather than as they are written.
+    void Queue(const WireWriter& out, net::Channel channel);
+    /// Hands the held messages to ENet in the order they were queued and puts them on the
+    /// wire; returns how many went (0 with none held or no link).
+    int SendQueued();
+    /// Messages held for the next SendQueued.
+    int Queued() const { return static_cast<int>(held_.size()); }
     /// The server's clock; 0 until the first pong.
     double NetworkTime();
     bool ClockSynced() const { return clock_.Synced(); }
@@ -56,6 +64,13 @@ private:
     double LocalSeconds() const;
     void Handle(std::span<const std::uint8_t> bytes);
     void SendPing();
+    bool Hand(const std::uint8_t* data, std::size_t size, net::Channel channel);
+
+    /// One message held for the send beat: its bytes in `heldBytes_`, in order.
+    struct Held {
+        std::uint32_t size;
+        net::Channel channel;
+    };
 
     _ENetHost* host_ = nullptr;
     _ENetPeer* peer_ = nullptr;
@@ -69,6 +84,9 @@ private:
     int pingsSent_ = 0;
     double nextPing_ = 0;
     WireWriter scratch_;
+    // Kept between beats (cleared, not freed) so a warm link queues without allocating.
+    std::vector<std::uint8_t> heldBytes_;
+    std::vector<Held> held_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

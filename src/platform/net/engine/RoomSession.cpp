@@ -17,6 +17,15 @@ double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+/// True when a beat of `perSecond` is due at `now`, moving `next` on. Kept on a fixed beat:
+/// a late frame does not shift the ones after it, and a long stall is not made up in a burst.
+bool BeatDue(double& next, int perSecond, double now) {
+    if (now < next) return false;
+    const double period = 1.0 / perSecond;
+    next = std::max(next + period, now - period);
+    return true;
+}
+
 template <typename T>
 bool Decode(const RoomClient::Message& message, T& out) {
     WireReader in(message.bytes);
@@ -71,7 +80,7 @@ void RoomSession::Fail(Engine& engine, const std::string& why) {
 bool RoomSession::CreateRoom(const std::string& name, int maxPlayers) {
     if (!IsConnected() || InRoom() || pending_ != Pending::None || maxPlayers < 1) return false;
     net::Write(out_, net::Kind::CreateRoom, net::RoomRequest{name, maxPlayers});
-    client_->Send(out_, net::kReliable);
+    client_->Queue(out_, net::kReliable);
     pending_ = Pending::Create;
     return true;
 }
@@ -79,7 +88,7 @@ bool RoomSession::CreateRoom(const std::string& name, int maxPlayers) {
 bool RoomSession::JoinRoom(const std::string& name) {
     if (!IsConnected() || InRoom() || pending_ != Pending::None) return false;
     net::Write(out_, net::Kind::JoinRoom, net::RoomRequest{name, 0});
-    client_->Send(out_, net::kReliable);
+    client_->Queue(out_, net::kReliable);
     pending_ = Pending::Join;
     return true;
 }
@@ -87,7 +96,7 @@ bool RoomSession::JoinRoom(const std::string& name) {
 bool RoomSession::JoinRandom() {
     if (!IsConnected() || InRoom() || pending_ != Pending::None) return false;
     net::Write(out_, net::Kind::JoinRandom);
-    client_->Send(out_, net::kReliable);
+    client_->Queue(out_, net::kReliable);
     pending_ = Pending::Join;
     return true;
 }
@@ -95,7 +104,7 @@ bool RoomSession::JoinRandom() {
 void RoomSession::LeaveRoom() {
     if (!InRoom() || !client_) return;
     net::Write(out_, net::Kind::LeaveRoom);
-    client_->Send(out_, net::kReliable);
+    client_->Queue(out_, net::kReliable);
     ForgetRoom(nullptr);
 }
 
@@ -148,7 +157,7 @@ bool RoomSession::Instantiate(const std::string& name, const Vector3& position, 
         return false;
     }
     net::Write(out_, net::SpawnRequest{name, ToArray(position), ToArray(rotation)});
-    client_->Send(out_, net::kReliable);
+    client_->Queue(out_, net::kReliable);
     madeCallbacks_.push_back(std::move(made));
     return true;
 }
@@ -344,12 +353,14 @@ void RoomSession::OnUpdate(net::Update& update) {
 void RoomSession::BeginFrameUpdate(Engine& engine) {
     if (!IsConnected() || !InRoom()) return;
     MakeWaitingObjects(engine);
-    const double now = WallSeconds();
-    if (now < nextSerialization_) return;
-    // Kept on a fixed beat; a late frame does not shift the ones after it.
-    const double period = 1.0 / serializationRate_;
-    nextSerialization_ = std::max(nextSerialization_ + period, now - period);
-    SendOwnUpdates();
+    if (BeatDue(nextSerialization_, serializationRate_, WallSeconds())) SendOwnUpdates();
+}
+
+void RoomSession::EndRender(Engine&) {
+    if (!IsConnected()) return;
+    if (!BeatDue(nextSend_, sendRate_, WallSeconds())) return;
+    ++sendBeats_;
+    messagesSent_ += client_->SendQueued();
 }
 
 void RoomSession::SendOwnUpdates() {
@@ -361,7 +372,7 @@ void RoomSession::SendOwnUpdates() {
         update_.sentTime = NetworkTime();
         update_.payload.assign(payload_.Data().begin(), payload_.Data().end());
         net::Write(out_, update_);
-        client_->Send(out_, net::kUpdates);
+        client_->Queue(out_, net::kUpdates);
     }
 }
 
@@ -381,7 +392,7 @@ void RoomSession::SceneLoaded(Engine& engine) {
     if (!IsConnected() || !InRoom()) return;
     lastLevel_ = engine.activeScene().buildIndex;
     net::Write(out_, net::Kind::LoadLevel, net::Count{std::max(0, lastLevel_)});
-    client_->Send(out_, net::kReliable);
+    client_->Queue(out_, net::kReliable);
 }
 
 } // namespace tv

@@ -53,8 +53,9 @@ struct RemoteViewStats {
 /// The game's link to the rooms server, one per engine: it owns the room client, takes its
 /// messages off the queue at the start of every frame, keeps the room and its networked
 /// objects (a view id, an owner and a template each), creates the objects of the room's
-/// players from templates the scene registers, sends the player's own objects' updates at
-/// the serialisation rate and hands received ones to the objects' views.
+/// players from templates the scene registers, writes the player's own objects' updates at
+/// the serialisation rate and hands received ones to the objects' views. What the game says
+/// (requests, object events, updates) is held and leaves on the send beat, at the send rate.
 class RoomSession : public EngineModule {
 public:
     struct Settings {
@@ -111,6 +112,12 @@ public:
     void SetSerializationRate(int perSecond);
     int sendRate() const { return sendRate_; }
     int serializationRate() const { return serializationRate_; }
+    /// Send beats since the link came up (each puts every held message on the wire) and
+    /// the messages they sent.
+    int sendBeats() const { return sendBeats_; }
+    int messagesSent() const { return messagesSent_; }
+    /// Messages written since the last send beat, waiting for the next.
+    int MessagesWaiting() const { return client_ ? client_->Queued() : 0; }
 
     /// Objects of this name are made from `source` (the scene's own templates; forgotten when
     /// the scene unloads). Remote objects waiting for their template are made at once.
@@ -140,6 +147,8 @@ public:
 
     void ReadInput(Engine& engine) override;
     void BeginFrameUpdate(Engine& engine) override;
+    /// The frame's last hook: the send beat, so what this frame wrote leaves when it is due.
+    void EndRender(Engine& engine) override;
     void SceneUnloading(Engine& engine) override;
     void SceneLoaded(Engine& engine) override;
 
@@ -184,6 +193,9 @@ private:
     int sendRate_ = kDefaultSendRate;
     int serializationRate_ = kDefaultSerializationRate;
     double nextSerialization_ = 0;
+    double nextSend_ = 0;
+    int sendBeats_ = 0;
+    int messagesSent_ = 0;
     int lastLevel_ = -1;
 
     std::vector<std::pair<int, std::function<void(const RoomEvent&)>>> listeners_;
