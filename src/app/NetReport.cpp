@@ -88,6 +88,10 @@ bool NetReport::Finish(Engine& engine) const {
         }
     }
     report["remote_cars"] = cars;
+    if (session)
+        report["sends"] = {{"beats", session->sendBeats()},
+                           {"messages", session->messagesSent()},
+                           {"beats_per_second", session->SendBeatsPerSecond()}};
     return WriteAtomically(reportFile_, report.dump(2) + "\n");
 }
 

@@ -361,6 +361,14 @@ void RoomSession::EndRender(Engine&) {
     if (!BeatDue(nextSend_, sendRate_, WallSeconds())) return;
     ++sendBeats_;
     messagesSent_ += client_->SendQueued();
+    // The beat rate is measured on the network clock, once it has its first sample.
+    const double now = NetworkTime();
+    if (now <= 0) return;
+    if (firstBeatTime_ <= 0) {
+        firstBeatTime_ = now;
+        firstTimedBeat_ = sendBeats_;
+    }
+    lastBeatTime_ = now;
 }
 
 void RoomSession::SendOwnUpdates() {

@@ -116,6 +116,12 @@ public:
     /// the messages they sent.
     int sendBeats() const { return sendBeats_; }
     int messagesSent() const { return messagesSent_; }
+    /// Beats per second of network time from the first beat on the synced clock to the last
+    /// (0 before two such beats).
+    double SendBeatsPerSecond() const {
+        const double span = lastBeatTime_ - firstBeatTime_;
+        return span > 0 ? (sendBeats_ - firstTimedBeat_) / span : 0.0;
+    }
     /// Messages written since the last send beat, waiting for the next.
     int MessagesWaiting() const { return client_ ? client_->Queued() : 0; }
 
@@ -196,6 +202,9 @@ private:
     double nextSend_ = 0;
     int sendBeats_ = 0;
     int messagesSent_ = 0;
+    double firstBeatTime_ = 0; ///< network seconds
+    int firstTimedBeat_ = 0;
+    double lastBeatTime_ = 0;
     int lastLevel_ = -1;
 
     std::vector<std::pair<int, std::function<void(const RoomEvent&)>>> listeners_;
