@@ -351,14 +351,16 @@ void RoomSession::OnUpdate(net::Update& update) {
 }
 
 void RoomSession::BeginFrameUpdate(Engine& engine) {
-    if (!IsConnected() || !InRoom()) return;
-    MakeWaitingObjects(engine);
-    if (BeatDue(nextSerialization_, serializationRate_, WallSeconds())) SendOwnUpdates();
+    if (IsConnected() && InRoom()) MakeWaitingObjects(engine);
 }
 
 void RoomSession::EndRender(Engine&) {
     if (!IsConnected()) return;
-    if (!BeatDue(nextSend_, sendRate_, WallSeconds())) return;
+    const double wall = WallSeconds();
+    if (!BeatDue(nextSend_, sendRate_, wall)) return;
+    // Updates are written on a send beat when one is due, so they leave at once rather than
+    // waiting up to a beat in the queue.
+    if (InRoom() && BeatDue(nextSerialization_, serializationRate_, wall)) SendOwnUpdates();
     ++sendBeats_;
     messagesSent_ += client_->SendQueued();
     // The beat rate is measured on the network clock, once it has its first sample.

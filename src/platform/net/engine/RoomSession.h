@@ -153,7 +153,8 @@ public:
 
     void ReadInput(Engine& engine) override;
     void BeginFrameUpdate(Engine& engine) override;
-    /// The frame's last hook: the send beat, so what this frame wrote leaves when it is due.
+    /// The frame's last hook: the send beat (the player's updates written on it when they are
+    /// due), so what this frame wrote leaves when the beat is due.
     void EndRender(Engine& engine) override;
     void SceneUnloading(Engine& engine) override;
     void SceneLoaded(Engine& engine) override;
