@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -152,6 +153,14 @@ public:
         for (const auto& m : modules_)
             if (auto* t = dynamic_cast<T*>(m.get())) return t;
         return nullptr;
+    }
+    /// The engine's module of type T, made from `args` on first use.
+    template <class T, class... Args> T& ModuleOrAdd(Args&&... args) {
+        if (T* existing = GetModule<T>()) return *existing;
+        auto module = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *module;
+        AddModule(std::move(module));
+        return ref;
     }
     TypeRegistry& types() { return types_; }
     /// The class-wide values of this engine's classes (reset when a scene loads).

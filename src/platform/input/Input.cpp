@@ -24,11 +24,7 @@ bool Ends(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canc
 } // namespace
 
 Input& Input::Of(Engine& engine) {
-    if (auto* existing = engine.GetModule<Input>()) return *existing;
-    auto module = std::make_unique<Input>();
-    Input& ref = *module;
-    engine.AddModule(std::move(module));
-    return ref;
+    return engine.ModuleOrAdd<Input>();
 }
 
 Input::~Input() {

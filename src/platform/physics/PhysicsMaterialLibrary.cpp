@@ -20,11 +20,7 @@ struct NoRefs final : RefReader {
 } // namespace
 
 PhysicsMaterialLibrary& PhysicsMaterialLibrary::Of(Engine& engine) {
-    if (auto* library = engine.GetModule<PhysicsMaterialLibrary>()) return *library;
-    auto library = std::make_unique<PhysicsMaterialLibrary>();
-    PhysicsMaterialLibrary& ref = *library;
-    engine.AddModule(std::move(library));
-    return ref;
+    return engine.ModuleOrAdd<PhysicsMaterialLibrary>();
 }
 
 void PhysicsMaterialLibrary::ReadFile(const std::filesystem::path& path) {

@@ -117,11 +117,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
-    if (auto* w = engine.GetModule<PhysicsWorld>()) return *w;
-    auto world = std::make_unique<PhysicsWorld>(engine);
-    PhysicsWorld& ref = *world;
-    engine.AddModule(std::move(world));
-    return ref;
+    return engine.ModuleOrAdd<PhysicsWorld>(engine);
 }
 
 void PhysicsWorld::UpdateAabb(btCollisionObject& object) { world_->updateSingleAabb(&object); }

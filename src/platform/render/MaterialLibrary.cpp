@@ -55,11 +55,7 @@ std::string ReadEntry(const nlohmann::json& j, Material& m) {
 } // namespace
 
 MaterialLibrary& MaterialLibrary::Of(Engine& engine) {
-    if (auto* library = engine.GetModule<MaterialLibrary>()) return *library;
-    auto library = std::make_unique<MaterialLibrary>();
-    MaterialLibrary& ref = *library;
-    engine.AddModule(std::move(library));
-    return ref;
+    return engine.ModuleOrAdd<MaterialLibrary>();
 }
 
 void MaterialLibrary::ReadFile(const std::filesystem::path& path) {

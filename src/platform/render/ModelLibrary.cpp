@@ -7,11 +7,7 @@
 namespace tv {
 
 ModelLibrary& ModelLibrary::Of(Engine& engine) {
-    if (auto* library = engine.GetModule<ModelLibrary>()) return *library;
-    auto library = std::make_unique<ModelLibrary>();
-    ModelLibrary& ref = *library;
-    engine.AddModule(std::move(library));
-    return ref;
+    return engine.ModuleOrAdd<ModelLibrary>();
 }
 
 std::shared_ptr<const Model> ModelLibrary::Load(std::string_view assetPath, std::string& error) {
