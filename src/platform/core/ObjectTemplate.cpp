@@ -116,8 +116,11 @@ struct TreeBuilder {
     }
 
     GameObject& Node(const json& node, const std::string& where, Transform* parent, int level = 1) {
-        std::string name = node.value("name", std::string("GameObject"));
-        if (node.contains("name") && !node["name"].is_string()) Fail(where + "/name", "expected a string");
+        std::string name = "GameObject";
+        if (const auto it = node.find("name"); it != node.end()) {
+            if (it->is_string()) name = it->get<std::string>();
+            else Fail(where + "/name", "expected a string");
+        }
         GameObject& go = engine.CreateGameObject(name, parent);
         static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                       "components", "children"};
@@ -338,7 +341,9 @@ GameObject& ObjectTemplate::Build(Engine& engine, const Vector3& position, const
 }
 
 std::string ObjectTemplate::name() const {
-    return data_.is_object() ? data_.value("name", std::string()) : std::string();
+    if (!data_.is_object()) return {};
+    const auto it = data_.find("name");
+    return it != data_.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 } // namespace tv

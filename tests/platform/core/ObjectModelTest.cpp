@@ -313,6 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{R"({"components":[{"type":"Gizmo"}]})", "unknown component type 'Gizmo'"},
         BadTemplate{R"({"components":[{"type":"Gadget","ratios":[1,"x"]}]})", "ratios/1: expected a number"},
         BadTemplate{R"({"posiiton":[0,0,0]})", "/posiiton: unknown key"},
+        BadTemplate{R"({"name":[{"type":"Rigidbody"}],"children":[{"name":7}]})", "/name: expected a string"},
+        BadTemplate{R"({"children":[{"name":{"first":"Body"}}]})", "/children/0/name: expected a string"},
         // Numbers beyond the field's type are errors, never wrapped or converted out of range.
         BadTemplate{R"({"components":[{"type":"Gadget","count":4294967297}]})",
                     "/components/0/count: 4294967297 is outside -2147483648..2147483647"},
