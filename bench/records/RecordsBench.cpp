@@ -7,6 +7,7 @@
 
 #include "platform/db/SqliteRecordStorage.h"
 #include "server/records/PostgresRecordStorage.h"
+#include "support/ChildProcess.h"
 
 #include <CLI/CLI.hpp>
 #include <httplib.h>
@@ -60,25 +61,10 @@ std::string PlayerId(int n) {
 int FallingTime(int n) { return 5'000'000 - (n / 100) * 1000 + (99 - n % 100); }
 
 pid_t Spawn(const std::vector<std::string>& args, const fs::path& output) {
-    std::vector<std::string> argv = args;
-    std::vector<char*> raw;
-    for (auto& arg : argv) raw.push_back(arg.data());
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const int code = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return code == 0 ? pid : -1;
+    return tv::testing::SpawnWithOutput(args, output, false);
 }
 
-int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+int Wait(pid_t pid) { return tv::testing::WaitForExit(pid); }
 
 // --- the client side (the second process) ---------------------------------------------------
 

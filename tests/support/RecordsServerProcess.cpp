@@ -1,6 +1,7 @@
 #include "support/RecordsServerProcess.h"
 
 #include "platform/db/Base64Url.h"
+#include "support/ChildProcess.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,26 +39,10 @@ int Spawn(const std::vector<std::string>& args, const std::filesystem::path& log
           const char* binary = TORVANE_SERVER_BIN) {
     std::vector<std::string> argv{binary};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (auto& arg : argv) raw.push_back(arg.data());
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const int code = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return code == 0 ? pid : -1;
+    return SpawnWithOutput(argv, logFile, true);
 }
 
-int WaitExit(int pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
-}
+int WaitExit(int pid) { return WaitForExit(pid); }
 
 } // namespace
 
